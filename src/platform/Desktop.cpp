@@ -1,0 +1,54 @@
+#include "Desktop.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+std::unique_ptr<Desktop>& installed()
+{
+    static std::unique_ptr<Desktop> desktop = std::make_unique<QtDesktop>();
+    return desktop;
+}
+
+} // namespace
+
+Desktop& Desktop::instance()
+{
+    return *installed();
+}
+
+void Desktop::install(std::unique_ptr<Desktop> desktop)
+{
+    installed() = desktop ? std::move(desktop) : std::make_unique<QtDesktop>();
+}
+
+void QtDesktop::bringToFront()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    }
+}
+
+void QtDesktop::beep()
+{
+    QApplication::beep();
+}
+
+void QtDesktop::showMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void QtDesktop::openAddress(const QString& address)
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + address, QUrl::TolerantMode));
+}

@@ -1,0 +1,17 @@
+#include "FdNotifier.h"
+
+#include <QEvent>
+
+FdNotifier::FdNotifier(int fd, std::function<void()> onReadable, QObject* parent)
+    : QSocketNotifier(fd, QSocketNotifier::Read, parent), onReadable_(std::move(onReadable))
+{
+}
+
+bool FdNotifier::event(QEvent* event)
+{
+    if (event->type() == QEvent::SockAct) {
+        onReadable_();
+        return true;
+    }
+    return QSocketNotifier::event(event);
+}

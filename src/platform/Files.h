@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace Files {
+
+// The path of the child named name inside folder, or none when no such reference can be
+// formed: an empty name, one holding a slash or NUL, or a path longer than the system allows.
+std::optional<QString> child(const QString& folder, const QString& name);
+
+// Mac file type and creator codes go into user extended attributes; a file system without
+// them is skipped quietly.
+void setMacTypeAndCreator(int fd, const QString& type, const QString& creator);
+QString macType(const QString& path);
+QString macCreator(const QString& path);
+
+} // namespace Files

@@ -1,0 +1,200 @@
+#include "TextStreams.h"
+
+#include "Exceptions.h"
+#include "Files.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+constexpr qsizetype chunkSize = 64 * 1024;
+
+[[noreturn]] void fail(const QString& path)
+{
+    throw IOException(errno, path);
+}
+
+// Files the program creates get what the user's umask allows, as any new file would.
+mode_t newFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+TextInputStream::TextInputStream(const QString& path) : path_(path)
+{
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(path_);
+    }
+}
+
+TextInputStream::~TextInputStream()
+{
+    close();
+}
+
+bool TextInputStream::fill()
+{
+    if (eof_) {
+        return false;
+    }
+    buffer_.remove(0, position_);
+    position_ = 0;
+    const qsizetype kept = buffer_.size();
+    buffer_.resize(kept + chunkSize);
+    ssize_t count;
+    do {
+        count = ::read(fd_, buffer_.data() + kept, size_t(chunkSize));
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        buffer_.resize(kept);
+        fail(path_);
+    }
+    buffer_.resize(kept + count);
+    eof_ = count == 0;
+    return count > 0;
+}
+
+bool TextInputStream::atEnd()
+{
+    return position_ >= buffer_.size() && !fill();
+}
+
+QString TextInputStream::readLine()
+{
+    qsizetype end = position_;
+    for (;;) {
+        while (end < buffer_.size() && buffer_[end] != '\n' && buffer_[end] != '\r') {
+            ++end;
+        }
+        if (end == buffer_.size() || (buffer_[end] == '\r' && end + 1 == buffer_.size())) {
+            // No line end yet, or a CR that may be the first half of CR LF: read on.
+            const qsizetype offset = end - position_;
+            const bool more = fill();
+            end = position_ + offset;
+            if (more) {
+                continue;
+            }
+        }
+        const QString line = QString::fromUtf8(buffer_.constData() + position_, end - position_);
+        position_ = std::min(end + 1, buffer_.size());
+        if (end < buffer_.size() && buffer_[end] == '\r' && position_ < buffer_.size() &&
+            buffer_[position_] == '\n') {
+            ++position_;
+        }
+        return line;
+    }
+}
+
+void TextInputStream::close()
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+TextOutputStream::TextOutputStream(const QString& path) : path_(path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    struct stat existing {};
+    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+    temporaryPath_ = target + ".XXXXXX";
+    fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        fail(path_);
+    }
+    if (fchmod(fd_, mode) != 0) {
+        failAndAbandon();
+    }
+}
+
+TextOutputStream::~TextOutputStream()
+{
+    if (fd_ >= 0) {
+        abandon();
+    }
+}
+
+void TextOutputStream::setMacTypeAndCreator(const QString& type, const QString& creator)
+{
+    Files::setMacTypeAndCreator(fd_, type, creator);
+}
+
+void TextOutputStream::write(QStringView text)
+{
+    buffer_.append(text.toUtf8());
+    if (buffer_.size() >= chunkSize) {
+        flush();
+    }
+}
+
+void TextOutputStream::writeLine(QStringView text)
+{
+    write(text);
+    buffer_.append('\n');
+}
+
+void TextOutputStream::flush()
+{
+    qsizetype written = 0;
+    while (written < buffer_.size()) {
+        const ssize_t count = ::write(fd_, buffer_.constData() + written, size_t(buffer_.size() - written));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            failAndAbandon();
+        }
+        written += count;
+    }
+    buffer_.clear();
+}
+
+void TextOutputStream::close()
+{
+    if (fd_ < 0) {
+        return;
+    }
+    flush();
+    if (::fsync(fd_) != 0) {
+        failAndAbandon();
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0 ||
+        ::rename(temporaryPath_.constData(), QFile::encodeName(path_).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporaryPath_.constData());
+        errno = error;
+        fail(path_);
+    }
+}
+
+void TextOutputStream::failAndAbandon()
+{
+    const int error = errno;
+    abandon();
+    errno = error;
+    fail(path_);
+}
+
+void TextOutputStream::abandon()
+{
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temporaryPath_.constData());
+    buffer_.clear();
+}

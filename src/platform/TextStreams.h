@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// Text files read and written line by line in UTF-8. Lines are written with LF and read with
+// LF, CR LF or a lone CR, which classic Mac systems wrote. Failures throw IOException with errno.
+
+class TextInputStream {
+public:
+    // Throws IOException when the file cannot be opened.
+    explicit TextInputStream(const QString& path);
+    ~TextInputStream();
+    TextInputStream(const TextInputStream&) = delete;
+    TextInputStream& operator=(const TextInputStream&) = delete;
+
+    // True once the last line has been read; a final line end adds no empty line.
+    bool atEnd();
+    // The next line without its line end.
+    QString readLine();
+    void close();
+
+private:
+    bool fill();
+
+    QString path_;
+    int fd_ = -1;
+    QByteArray buffer_;
+    qsizetype position_ = 0;
+    bool eof_ = false;
+};
+
+// Writes to a temporary file beside the target and renames it into place at close, so a write
+// that fails part way leaves the previous file whole.
+class TextOutputStream {
+public:
+    // Throws IOException when the file cannot be created.
+    explicit TextOutputStream(const QString& path);
+    // Without close() the temporary file is dropped and the target left as it was.
+    ~TextOutputStream();
+    TextOutputStream(const TextOutputStream&) = delete;
+    TextOutputStream& operator=(const TextOutputStream&) = delete;
+
+    void setMacTypeAndCreator(const QString& type, const QString& creator);
+    void write(QStringView text);
+    void writeLine(QStringView text);
+    // Flushes, syncs and renames into place.
+    void close();
+
+private:
+    void flush();
+    void abandon();
+    [[noreturn]] void failAndAbandon();
+
+    QString path_;
+    QByteArray temporaryPath_;
+    int fd_ = -1;
+    QByteArray buffer_;
+};

@@ -1,0 +1,107 @@
+#include "Timer.h"
+
+#include "FdNotifier.h"
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+namespace {
+
+constexpr int catchUpLimitMs = 100;
+constexpr long nanosPerMs = 1'000'000;
+constexpr long nanosPerSecond = 1'000'000'000;
+
+timespec after(const timespec& start, long nanos)
+{
+    timespec result = start;
+    result.tv_sec += nanos / nanosPerSecond;
+    result.tv_nsec += nanos % nanosPerSecond;
+    if (result.tv_nsec >= nanosPerSecond) {
+        result.tv_nsec -= nanosPerSecond;
+        ++result.tv_sec;
+    }
+    return result;
+}
+
+timespec fromNanos(long nanos)
+{
+    return timespec{static_cast<time_t>(nanos / nanosPerSecond), nanos % nanosPerSecond};
+}
+
+} // namespace
+
+Timer::Timer(QObject* parent) : QObject(parent)
+{
+    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (fd_ < 0) {
+        throw std::system_error(errno, std::generic_category(), "timerfd_create");
+    }
+    notifier_ = new FdNotifier(fd_, [this] { expired(); }, this);
+}
+
+Timer::~Timer()
+{
+    delete notifier_;
+    ::close(fd_);
+}
+
+void Timer::setMode(Mode mode)
+{
+    mode_ = mode;
+    arm();
+}
+
+void Timer::setPeriod(int milliseconds)
+{
+    period_ = milliseconds;
+    if (mode_ != Mode::Off) {
+        arm();
+    }
+}
+
+void Timer::arm()
+{
+    ++generation_;
+    itimerspec spec{};
+    if (mode_ != Mode::Off) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        // A period of 0 or less fires at the next turn of the event loop; a zero timespec
+        // would disarm the timerfd instead.
+        const long first = period_ > 0 ? period_ * nanosPerMs : 1;
+        spec.it_value = after(now, first);
+        if (mode_ == Mode::Multiple) {
+            spec.it_interval = fromNanos(std::max(period_, 1) * nanosPerMs);
+        }
+    }
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+}
+
+void Timer::expired()
+{
+    std::uint64_t ticks = 0;
+    if (::read(fd_, &ticks, sizeof ticks) != sizeof ticks || ticks == 0 || mode_ == Mode::Off) {
+        return;
+    }
+    if (mode_ == Mode::Single) {
+        mode_ = Mode::Off;
+        ++generation_;
+        if (action_) {
+            action_();
+        }
+        return;
+    }
+    const auto limit = std::uint64_t(std::max(1, catchUpLimitMs / std::max(period_, 1)));
+    const quint64 generation = generation_;
+    for (std::uint64_t i = 0; i < std::min(ticks, limit); ++i) {
+        if (!action_ || generation != generation_) {
+            break;
+        }
+        action_();
+    }
+}

@@ -1,0 +1,221 @@
+#include "MainWindow.h"
+
+#include "Pictures.h"
+#include "platform/Canvas.h"
+#include "platform/Timer.h"
+#include "preferences/PreferencesModule.h"
+#include "shell/App.h"
+#include "shell/Menu.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int stripWidth = 146;
+constexpr int stripHeight = 32;
+constexpr int buttonTop = 1;
+constexpr int buttonWidth = 28;
+constexpr int buttonHeight = 30;
+
+} // namespace
+
+QPointer<MainWindow> MainWindow::shared_;
+
+MainWindow* MainWindow::instance()
+{
+    if (!shared_ || shared_->closed_) {
+        if (shared_) {
+            shared_->deleteLater();
+        }
+        shared_ = new MainWindow;
+    }
+    return shared_;
+}
+
+MainWindow* MainWindow::existing()
+{
+    return shared_;
+}
+
+MainWindow::MainWindow() : QWidget(nullptr)
+{
+    Layout();
+    CreateControls();
+    Event_Open();
+}
+
+MainWindow::~MainWindow()
+{
+    // The menu bar outlives the window: it is released with the application.
+    if (Menu* menu = App::instance()->menuBar(); menu && menu->parent() == this) {
+        menu->setParent(nullptr);
+    }
+}
+
+void MainWindow::Layout()
+{
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // An empty menu bar would only take room from the strip.
+    if (Menu* menu = App::instance()->menuBar(); menu && !menu->actions().isEmpty()) {
+        layout->setMenuBar(menu);
+    }
+    strip_ = new QWidget(this);
+    strip_->setObjectName(QStringLiteral("Strip"));
+    strip_->setFixedSize(stripWidth, stripHeight);
+    layout->addWidget(strip_);
+}
+
+void MainWindow::CreateControls()
+{
+    CreateControls0();
+}
+
+void MainWindow::CreateControls0()
+{
+    recordTimer_ = createTimer("RecordTimer", 10);
+
+    loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag());
+    loadCanvas_->setBackdrop(LoadPicture());
+    loadCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return LoadCanvas_MouseDown(c, x, y); });
+
+    saveCanvas_ = createCanvas("SaveCanvas", 30, SaveCanvasHelpTag());
+    saveCanvas_->setBackdrop(SavePicture());
+    saveCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return SaveCanvas_MouseDown(c, x, y); });
+
+    playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag());
+    playCanvas_->setBackdrop(PlayPicture());
+    playCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
+
+    recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag());
+    recordCanvas_->setBackdrop(RecordPicture());
+    recordCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return RecordCanvas_MouseDown(c, x, y); });
+
+    preferencesCanvas_ = createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag());
+    preferencesCanvas_->setBackdrop(PreferencesPicture());
+    preferencesCanvas_->onMouseDown(
+        [this](Canvas* c, int x, int y) { return PreferencesCanvas_MouseDown(c, x, y); });
+    preferencesCanvas_->onMouseUp([this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
+
+    waitRecordTimer_ = createTimer("WaitRecordTimer", 1000);
+    playTimer_ = createTimer("PlayTimer", 10);
+    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000);
+}
+
+Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag)
+{
+    auto* canvas = new Canvas(strip_);
+    canvas->setObjectName(QLatin1String(name));
+    canvas->setHelpTag(helpTag);
+    canvas->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
+    return canvas;
+}
+
+Timer* MainWindow::createTimer(const char* name, int period)
+{
+    auto* timer = new Timer(this);
+    timer->setObjectName(QLatin1String(name));
+    timer->setMode(Timer::Mode::Off);
+    timer->setPeriod(period);
+    return timer;
+}
+
+bool MainWindow::LoadCanvas_MouseDown(Canvas*, int, int)
+{
+    return true;
+}
+
+bool MainWindow::SaveCanvas_MouseDown(Canvas*, int, int)
+{
+    return true;
+}
+
+bool MainWindow::PlayCanvas_MouseDown(Canvas*, int, int)
+{
+    return true;
+}
+
+bool MainWindow::RecordCanvas_MouseDown(Canvas*, int, int)
+{
+    return true;
+}
+
+bool MainWindow::PreferencesCanvas_MouseDown(Canvas*, int, int)
+{
+    return true;
+}
+
+void MainWindow::PreferencesCanvas_MouseUp(Canvas*, int, int)
+{
+}
+
+void MainWindow::Event_Open()
+{
+    setWindowTitle(App::instance()->ApplicationNameMBS());
+    if (PreferencesModule::mainWindowLeft_ >= 0) {
+        move(PreferencesModule::mainWindowLeft_, y());
+    }
+    if (PreferencesModule::mainWindowTop_ >= 0) {
+        move(x(), PreferencesModule::mainWindowTop_);
+    }
+}
+
+void MainWindow::Event_Close()
+{
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::Event_Moved()
+{
+    PreferencesModule::mainWindowLeft_ = x();
+    PreferencesModule::mainWindowTop_ = y();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    Event_Moved();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    closed_ = true;
+    Event_Close();
+}
+
+QString MainWindow::LoadCanvasHelpTag()
+{
+    return QCoreApplication::translate("MainWindow", "Load a record from disk...", "LoadCanvasHelpTag");
+}
+
+QString MainWindow::PlayCanvasHelpTag()
+{
+    return QCoreApplication::translate("MainWindow", "Play the last record recorded or loaded", "PlayCanvasHelpTag");
+}
+
+QString MainWindow::PreferencesCanvasHelpTag()
+{
+    return QCoreApplication::translate("MainWindow", "Open the Preferences window...", "PreferencesCanvasHelpTag");
+}
+
+QString MainWindow::RecordCanvasHelpTag()
+{
+    return QCoreApplication::translate("MainWindow", "Record", "RecordCanvasHelpTag");
+}
+
+QString MainWindow::SaveCanvasHelpTag()
+{
+    return QCoreApplication::translate("MainWindow", "Save the record to disk...", "SaveCanvasHelpTag");
+}
+
+QString MainWindow::RecordFileNameMessage()
+{
+    return QCoreApplication::translate("MainWindow", "Record", "RecordFileNameMessage");
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <vector>
+
+class Canvas;
+class Timer;
+
+// The floating strip of five picture buttons. It holds the record, the replay state and the
+// timers that record and play; what it is doing shows only in its buttons' pictures.
+class MainWindow : public QWidget {
+public:
+    // The open window, or a new hidden one.
+    static MainWindow* instance();
+    // The open window, or none; never creates one.
+    static MainWindow* existing();
+
+    ~MainWindow() override;
+
+    Timer* RecordTimer() const { return recordTimer_; }
+    Canvas* LoadCanvas() const { return loadCanvas_; }
+    Canvas* SaveCanvas() const { return saveCanvas_; }
+    Canvas* PlayCanvas() const { return playCanvas_; }
+    Canvas* RecordCanvas() const { return recordCanvas_; }
+    Canvas* PreferencesCanvas() const { return preferencesCanvas_; }
+    Timer* WaitRecordTimer() const { return waitRecordTimer_; }
+    Timer* PlayTimer() const { return playTimer_; }
+    Timer* WaitPlayTimer() const { return waitPlayTimer_; }
+
+    bool LoadCanvas_MouseDown(Canvas* canvas, int x, int y);
+    bool SaveCanvas_MouseDown(Canvas* canvas, int x, int y);
+    bool PlayCanvas_MouseDown(Canvas* canvas, int x, int y);
+    bool RecordCanvas_MouseDown(Canvas* canvas, int x, int y);
+    bool PreferencesCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void PreferencesCanvas_MouseUp(Canvas* canvas, int x, int y);
+
+    void Event_Open();
+    void Event_Close();
+    void Event_Moved();
+
+    // The number of samples in the record.
+    qsizetype sampleCount() const { return qsizetype(xPositionList_.size()); }
+
+    static QString RecordFileNameMessage();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    MainWindow();
+
+    void Layout();
+    void CreateControls();
+    void CreateControls0();
+    Canvas* createCanvas(const char* name, int left, const QString& helpTag);
+    Timer* createTimer(const char* name, int period);
+
+    static QString LoadCanvasHelpTag();
+    static QString PlayCanvasHelpTag();
+    static QString PreferencesCanvasHelpTag();
+    static QString RecordCanvasHelpTag();
+    static QString SaveCanvasHelpTag();
+
+    // Positions and keys in deques and flags in bit vectors keep a sample under 17 bytes, even
+    // right after a record has grown, with constant-time appends and removals at the end.
+    using IntegerList = std::deque<qint32>;
+    using FlagList = std::vector<bool>;
+
+    IntegerList xPositionList_;
+    IntegerList yPositionList_;
+    FlagList isButtonDownList_;
+    qint32 playStep_ = 0;
+    bool isButtonDown_ = false;
+    qint32 numberOfRemainingLoops_ = 0;
+    IntegerList keyPressedList_;
+    FlagList isShiftPressedList_;
+    FlagList isControlPressedList_;
+    FlagList isOptionPressedList_;
+    FlagList isCommandPressedList_;
+    qint32 keyPressedCode_ = 0;
+
+    QWidget* strip_ = nullptr;
+    Timer* recordTimer_ = nullptr;
+    Canvas* loadCanvas_ = nullptr;
+    Canvas* saveCanvas_ = nullptr;
+    Canvas* playCanvas_ = nullptr;
+    Canvas* recordCanvas_ = nullptr;
+    Canvas* preferencesCanvas_ = nullptr;
+    Timer* waitRecordTimer_ = nullptr;
+    Timer* playTimer_ = nullptr;
+    Timer* waitPlayTimer_ = nullptr;
+
+    bool closed_ = false;
+    static QPointer<MainWindow> shared_;
+};

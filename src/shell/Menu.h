@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QMenuBar>
+
+// The application's menu bar, one shared instance. It has no parent: on desktops with a global
+// menu bar Qt shows it there; elsewhere the main window puts it above its buttons.
+class Menu : public QMenuBar {
+public:
+    static Menu* instance();
+    static void release();
+
+private:
+    Menu();
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/Desktop.h"
+
+#include <QStringList>
+
+// Stands in for the desktop and writes down what it was asked, one entry per call:
+// "front", "beep", "message:<text>", "open:<address>".
+class RecordingDesktop : public Desktop {
+public:
+    void bringToFront() override { calls.append(QStringLiteral("front")); }
+    void beep() override { calls.append(QStringLiteral("beep")); }
+    void showMessage(const QString& text) override { calls.append(QStringLiteral("message:") + text); }
+    void openAddress(const QString& address) override { calls.append(QStringLiteral("open:") + address); }
+
+    // The texts of the messages shown, in order.
+    QStringList messages() const;
+
+    QStringList calls;
+};
+
+// The desktop that every test runs against; cleared before each test.
+RecordingDesktop& testDesktop();
