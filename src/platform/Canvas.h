@@ -9,6 +9,8 @@
 // A control that shows a backdrop picture and reports presses and releases with the pointer's
 // position in it. A press handler that returns true claims the release of that press.
 class Canvas : public QWidget {
+    Q_OBJECT
+
 public:
     using MouseDownHandler = std::function<bool(Canvas*, int x, int y)>;
     using MouseUpHandler = std::function<void(Canvas*, int x, int y)>;

@@ -10,6 +10,8 @@ class FdNotifier;
 // periods even at 1 ms; a tick that comes late is followed at once by the ones it missed
 // (at most 100 ms of them). QTimer drops ticks at short periods, hence a timerfd.
 class Timer : public QObject {
+    Q_OBJECT
+
 public:
     enum class Mode { Off, Single, Multiple };
 

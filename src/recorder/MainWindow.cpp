@@ -70,6 +70,7 @@ void MainWindow::Layout()
     strip_->setObjectName(QStringLiteral("Strip"));
     strip_->setFixedSize(stripWidth, stripHeight);
     layout->addWidget(strip_);
+    layout->activate();
 }
 
 void MainWindow::CreateControls()

@@ -12,6 +12,8 @@ class Timer;
 // The floating strip of five picture buttons. It holds the record, the replay state and the
 // timers that record and play; what it is doing shows only in its buttons' pictures.
 class MainWindow : public QWidget {
+    Q_OBJECT
+
 public:
     // The open window, or a new hidden one.
     static MainWindow* instance();

@@ -1,28 +1,187 @@
 #include "support/RecordingDesktop.h"
 #include "platform/Exceptions.h"
+#include "recorder/MainWindow.h"
 #include "shell/App.h"
+#include "shell/AppStartup.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// An exception whose parts the test chooses; only the stack needs a seam.
+// An exception whose message, number and stack the test chooses.
 class FakeException : public RuntimeException {
 public:
     FakeException(QString message, qint32 number, QStringList stack)
         : RuntimeException(std::move(message), number), stack_(std::move(stack))
     {
     }
-    QStringList fakeStack() const { return stack_; }
+    QStringList Stack() const override { return stack_; }
 
 private:
     QStringList stack_;
 };
 
+QStringList stackOf(int entries)
+{
+    QStringList stack;
+    for (int i = 0; i < entries; ++i) {
+        stack << QStringLiteral("s%1").arg(i);
+    }
+    return stack;
+}
+
+struct ReportCase {
+    const char* name;
+    QString message;
+    qint32 number;
+    int stackEntries;
+    QStringList expectedLines;
+};
+
+// Runs the event loop until the application is told to exit; a watchdog ends a loop that hangs.
+int runUntilExit(const std::function<void()>& action)
+{
+    QTimer::singleShot(0, App::instance(), action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(10000);
+    return QCoreApplication::exec();
+}
+
+class AppTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() { AppStartup::ApplicationAddMenuHandlers(); }
+};
+
 } // namespace
 
-TEST(AppTest, NilExceptionReportsOneLine)
+TEST_F(AppTest, NilExceptionReportsOneLine)
 {
     EXPECT_TRUE(App::instance()->Event_UnhandledException(nullptr));
     EXPECT_EQ(testDesktop().messages(), QStringList{QStringLiteral("Unhandled exception")});
+}
+
+TEST_F(AppTest, ReportLinesFollowTheException)
+{
+    const QString type = QStringLiteral("Type: (anonymous namespace)::FakeException");
+    const std::vector<ReportCase> cases = {
+        {"empty message, six stack entries", {}, 43, 6,
+         {type, "Number: 43", "Stack: s0", "- s1", "- s2", "- s3"}},
+        {"no stack", "disk full", 28, 0, {type, "Number: 28", "Message: disk full"}},
+        {"one stack entry", "m", 0, 1, {type, "Number: 0", "Message: m", "Stack: s0"}},
+        {"four stack entries", {}, 1, 4, {type, "Number: 1", "Stack: s0", "- s1", "- s2", "- s3"}},
+        {"negative number", {}, -5, 0, {type, "Number: -5"}},
+        {"message with line breaks", "a\nb", 2, 0, {type, "Number: 2", "Message: a", "b"}},
+    };
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testDesktop().calls.clear();
+        const FakeException error(c.message, c.number, stackOf(c.stackEntries));
+        EXPECT_TRUE(App::instance()->Event_UnhandledException(&error));
+        ASSERT_EQ(testDesktop().messages().size(), 1);
+        EXPECT_EQ(testDesktop().messages().first(),
+                  QStringLiteral("Unhandled exception\n") + c.expectedLines.join(u'\n'));
+    }
+}
+
+TEST_F(AppTest, DisplayMessageBringsToFrontThenBeepsThenShows)
+{
+    for (const QString& text : {QStringLiteral("Hello"), QString()}) {
+        testDesktop().calls.clear();
+        App::instance()->displayMessage(text);
+        EXPECT_EQ(testDesktop().calls,
+                  (QStringList{QStringLiteral("front"), QStringLiteral("beep"), QStringLiteral("message:") + text}));
+    }
+}
+
+TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
+{
+    struct Case {
+        const char* eventClass;
+        const char* eventID;
+        bool handled;
+    };
+    const Case cases[] = {
+        {"aevt", "quit", true},  {"AEVT", "QUIT", true},  {"aevt", "odoc", false},
+        {"aevt", "", false},     {"misc", "quit", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.eventClass) + "/" + c.eventID);
+        MainWindow* window = MainWindow::instance();
+        window->show();
+        if (c.handled) {
+            const int code = runUntilExit([&] {
+                EXPECT_TRUE(App::instance()->Event_HandleAppleEvent(
+                    AppleEvent{}, QLatin1String(c.eventClass), QLatin1String(c.eventID)));
+            });
+            EXPECT_EQ(code, 0);
+            EXPECT_FALSE(window->isVisible());
+            EXPECT_NE(MainWindow::instance(), window) << "a closed window is not handed out again";
+        } else {
+            EXPECT_FALSE(App::instance()->Event_HandleAppleEvent(
+                AppleEvent{}, QLatin1String(c.eventClass), QLatin1String(c.eventID)));
+            EXPECT_TRUE(window->isVisible());
+        }
+        delete MainWindow::existing();
+    }
+}
+
+TEST_F(AppTest, QuitItemClosesTheMainWindowAndEndsTheLoop)
+{
+    MainWindow* window = MainWindow::instance();
+    window->show();
+    EXPECT_EQ(runUntilExit([] { EXPECT_TRUE(App::instance()->runMenuHandler(QStringLiteral("AppleQuit"))); }), 0);
+    EXPECT_FALSE(window->isVisible());
+    delete MainWindow::existing();
+}
+
+TEST_F(AppTest, MenuHandlersAreRegisteredByItemName)
+{
+    EXPECT_FALSE(App::instance()->runMenuHandler(QStringLiteral("EditCut")));
+
+    struct Case {
+        const char* item;
+        const char* address;
+    };
+    const Case pages[] = {
+        {"HelpWebsite", "mimorix.example.org"},
+        {"HelpContact", "mimorix.example.org/contacts.php"},
+        {"HelpDocumentation", "mimorix.example.org/contentsgrid.php"},
+        {"HelpTranslate", "mimorix.example.org/translate.php"},
+    };
+    for (const Case& c : pages) {
+        SCOPED_TRACE(c.item);
+        testDesktop().calls.clear();
+        EXPECT_TRUE(App::instance()->runMenuHandler(QLatin1String(c.item)));
+        EXPECT_EQ(testDesktop().calls, QStringList{QStringLiteral("open:") + QLatin1String(c.address)});
+    }
+}
+
+TEST_F(AppTest, ExceptionEscapingAnEventIsReportedAndTheLoopGoesOn)
+{
+    int after = 0;
+    const int code = runUntilExit([&] {
+        QTimer::singleShot(0, App::instance(), [] { throw IOException(13, QStringLiteral("/x")); });
+        QTimer::singleShot(0, App::instance(), [&] {
+            ++after;
+            QCoreApplication::exit(0);
+        });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(after, 1);
+    ASSERT_EQ(testDesktop().messages().size(), 1);
+    EXPECT_TRUE(testDesktop().messages().first().startsWith(
+        QStringLiteral("Unhandled exception\nType: IOException\nNumber: 13\nMessage: /x: Permission denied")));
+}
+
+TEST_F(AppTest, ApplicationFactsComeFromTheBundle)
+{
+    const App* app = App::instance();
+    EXPECT_EQ(app->ApplicationNameMBS(), QStringLiteral("Mimorix"));
+    EXPECT_EQ(app->ApplicationCreatorCodeMBS(), QStringLiteral("MIMX"));
+    EXPECT_EQ(app->MajorVersion(), 1);
+    EXPECT_EQ(app->MinorVersion(), 0);
 }

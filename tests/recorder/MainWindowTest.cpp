@@ -1,0 +1,211 @@
+#include "platform/Bundle.h"
+#include "platform/Canvas.h"
+#include "platform/Timer.h"
+#include "preferences/PreferencesModule.h"
+#include "recorder/MainWindow.h"
+#include "recorder/Pictures.h"
+#include "shell/App.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test starts from no window and no saved position.
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override { setSavedPosition(-1, -1); }
+    void TearDown() override { delete MainWindow::existing(); }
+
+    static void setSavedPosition(qint32 left, qint32 top)
+    {
+        PreferencesModule::mainWindowLeft_ = left;
+        PreferencesModule::mainWindowTop_ = top;
+    }
+
+    static MainWindow* freshWindow()
+    {
+        delete MainWindow::existing();
+        return MainWindow::instance();
+    }
+};
+
+void click(Canvas* canvas, QEvent::Type type)
+{
+    const QPointF at(3, 4);
+    QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &event);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, NewWindowHasItsControlsInCreationOrder)
+{
+    MainWindow* window = MainWindow::instance();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mimorix"));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::Tool));
+    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window->sizeHint(), QSize(146, 32));
+    EXPECT_EQ(window->minimumSize(), QSize(146, 32));
+    EXPECT_EQ(window->maximumSize(), QSize(146, 32));
+    EXPECT_EQ(window->sampleCount(), 0);
+
+    struct Button {
+        Canvas* canvas;
+        const char* name;
+        QRect geometry;
+        Picture picture;
+        const char* helpTag;
+    };
+    const std::vector<Button> buttons = {
+        {window->LoadCanvas(), "LoadCanvas", {1, 1, 28, 30}, LoadPicture(), "Load a record from disk..."},
+        {window->SaveCanvas(), "SaveCanvas", {30, 1, 28, 30}, SavePicture(), "Save the record to disk..."},
+        {window->PlayCanvas(), "PlayCanvas", {88, 1, 28, 30}, PlayPicture(),
+         "Play the last record recorded or loaded"},
+        {window->RecordCanvas(), "RecordCanvas", {59, 1, 28, 30}, RecordPicture(), "Record"},
+        {window->PreferencesCanvas(), "PreferencesCanvas", {117, 1, 28, 30}, PreferencesPicture(),
+         "Open the Preferences window..."},
+    };
+    // Creation order is the tab order: Load, Save, Play, Record, Preferences.
+    const QList<Canvas*> created = window->findChildren<Canvas*>();
+    ASSERT_EQ(created.size(), qsizetype(buttons.size()));
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const Button& b = buttons[i];
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(created[qsizetype(i)], b.canvas);
+        EXPECT_EQ(b.canvas->objectName(), QLatin1String(b.name));
+        EXPECT_EQ(b.canvas->geometry(), b.geometry);
+        ASSERT_TRUE(b.picture);
+        EXPECT_EQ(b.canvas->backdrop(), b.picture);
+        EXPECT_EQ(b.canvas->helpTag(), QLatin1String(b.helpTag));
+        EXPECT_EQ(b.canvas->focusPolicy(), Qt::NoFocus);
+    }
+
+    struct TimerRow {
+        Timer* timer;
+        const char* name;
+        int period;
+    };
+    const std::vector<TimerRow> timers = {
+        {window->RecordTimer(), "RecordTimer", 10},
+        {window->WaitRecordTimer(), "WaitRecordTimer", 1000},
+        {window->PlayTimer(), "PlayTimer", 10},
+        {window->WaitPlayTimer(), "WaitPlayTimer", 1000},
+    };
+    const QList<Timer*> createdTimers = window->findChildren<Timer*>();
+    ASSERT_EQ(createdTimers.size(), qsizetype(timers.size()));
+    for (size_t i = 0; i < timers.size(); ++i) {
+        SCOPED_TRACE(timers[i].name);
+        EXPECT_EQ(createdTimers[qsizetype(i)], timers[i].timer);
+        EXPECT_EQ(timers[i].timer->objectName(), QLatin1String(timers[i].name));
+        EXPECT_EQ(timers[i].timer->mode(), Timer::Mode::Off);
+        EXPECT_EQ(timers[i].timer->period(), timers[i].period);
+    }
+}
+
+TEST_F(MainWindowTest, AccessorHandsOutOneWindow)
+{
+    MainWindow* window = MainWindow::instance();
+    EXPECT_EQ(MainWindow::instance(), window);
+    EXPECT_EQ(MainWindow::existing(), window);
+}
+
+TEST_F(MainWindowTest, SavedPositionIsAppliedPerEdgeOnlyWhenNotNegative)
+{
+    const QPoint placed = freshWindow()->pos();
+    const qint32 values[] = {-1, 0, 100, -20};
+    for (qint32 left : values) {
+        for (qint32 top : values) {
+            SCOPED_TRACE(testing::Message() << "left " << left << ", top " << top);
+            setSavedPosition(left, top);
+            const MainWindow* window = freshWindow();
+            EXPECT_EQ(window->x(), left >= 0 ? left : placed.x());
+            EXPECT_EQ(window->y(), top >= 0 ? top : placed.y());
+        }
+    }
+}
+
+TEST_F(MainWindowTest, EveryMoveStoresBothEdges)
+{
+    MainWindow* window = MainWindow::instance();
+    window->show();
+    window->move(250, 80);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PreferencesModule::mainWindowLeft_, 250);
+    EXPECT_EQ(PreferencesModule::mainWindowTop_, 80);
+    window->move(40, 5);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(PreferencesModule::mainWindowLeft_, 40);
+    EXPECT_EQ(PreferencesModule::mainWindowTop_, 5);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowQuitsWithExitCodeZero)
+{
+    MainWindow* window = MainWindow::instance();
+    window->show();
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+}
+
+TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
+{
+    MainWindow* window = MainWindow::instance();
+    const std::vector<std::pair<const char*, bool (MainWindow::*)(Canvas*, int, int)>> presses = {
+        {"Load", &MainWindow::LoadCanvas_MouseDown},
+        {"Save", &MainWindow::SaveCanvas_MouseDown},
+        {"Play", &MainWindow::PlayCanvas_MouseDown},
+        {"Record", &MainWindow::RecordCanvas_MouseDown},
+        {"Preferences", &MainWindow::PreferencesCanvas_MouseDown},
+    };
+    for (const auto& [name, press] : presses) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE((window->*press)(window->LoadCanvas(), 5, 6));
+    }
+    EXPECT_EQ(window->RecordCanvas()->backdrop(), RecordPicture());
+    EXPECT_EQ(window->PlayCanvas()->backdrop(), PlayPicture());
+    EXPECT_EQ(window->RecordTimer()->mode(), Timer::Mode::Off);
+}
+
+TEST_F(MainWindowTest, HelpTagsAndFileNameTranslateApart)
+{
+    QTranslator french;
+    ASSERT_TRUE(french.load(QStringLiteral("mimorix_fr"), QDir(*Bundle::resourcesFolder()).filePath("translations")));
+    QCoreApplication::installTranslator(&french);
+    MainWindow* window = freshWindow();
+    const QString helpTag = window->RecordCanvas()->helpTag();
+    const QString fileName = MainWindow::RecordFileNameMessage();
+    QCoreApplication::removeTranslator(&french);
+
+    EXPECT_EQ(helpTag, QStringLiteral("Enregistrer"));
+    EXPECT_EQ(fileName, QStringLiteral("Enregistrement"));
+    EXPECT_EQ(MainWindow::RecordFileNameMessage(), QStringLiteral("Record"));
+}
+
+TEST(CanvasTest, ReleaseReachesItsHandlerOnlyAfterAClaimedPress)
+{
+    for (bool claim : {true, false}) {
+        SCOPED_TRACE(claim ? "claimed" : "not claimed");
+        Canvas canvas;
+        canvas.resize(28, 30);
+        QList<QPoint> presses;
+        QList<QPoint> releases;
+        canvas.onMouseDown([&](Canvas* c, int x, int y) {
+            EXPECT_EQ(c, &canvas);
+            presses << QPoint(x, y);
+            return claim;
+        });
+        canvas.onMouseUp([&](Canvas*, int x, int y) { releases << QPoint(x, y); });
+        click(&canvas, QEvent::MouseButtonPress);
+        click(&canvas, QEvent::MouseButtonRelease);
+        EXPECT_EQ(presses, QList<QPoint>{QPoint(3, 4)});
+        EXPECT_EQ(releases, claim ? QList<QPoint>{QPoint(3, 4)} : QList<QPoint>{});
+    }
+}
