@@ -1,6 +1,8 @@
 #include "Files.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 #include <sys/xattr.h>
 
@@ -41,9 +43,22 @@ std::optional<QString> child(const QString& folder, const QString& name)
     return path;
 }
 
-void setMacTypeAndCreator(int fd, const QString& type, const QString& creator)
+std::optional<QString> preferencesFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
+        return std::nullopt;
+    }
+    return folder;
+}
+
+void setMacType(int fd, const QString& type)
 {
     setCode(fd, typeAttribute, type);
+}
+
+void setMacCreator(int fd, const QString& creator)
+{
     setCode(fd, creatorAttribute, creator);
 }
 

@@ -10,9 +10,13 @@ namespace Files {
 // formed: an empty name, one holding a slash or NUL, or a path longer than the system allows.
 std::optional<QString> child(const QString& folder, const QString& name);
 
+// The user's Preferences folder (~/.config here), created when missing; none when it cannot be.
+std::optional<QString> preferencesFolder();
+
 // Mac file type and creator codes go into user extended attributes; a file system without
 // them is skipped quietly.
-void setMacTypeAndCreator(int fd, const QString& type, const QString& creator);
+void setMacType(int fd, const QString& type);
+void setMacCreator(int fd, const QString& creator);
 QString macType(const QString& path);
 QString macCreator(const QString& path);
 

@@ -131,4 +131,13 @@ bool containsIgnoreCase(QStringView text, QStringView part)
     return false;
 }
 
+QString foldAsciiCase(QStringView text)
+{
+    QString folded(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        folded[i] = QChar(asciiLower(text[i].unicode()));
+    }
+    return folded;
+}
+
 } // namespace TextRules

@@ -23,5 +23,7 @@ qint32 product32(qint32 a, qint32 b);
 // ASCII case-insensitive comparison; other characters must match exactly.
 bool equalsIgnoreCase(QStringView a, QStringView b);
 bool containsIgnoreCase(QStringView text, QStringView part);
+// The text with ASCII capitals made small, for keys that compare without case.
+QString foldAsciiCase(QStringView text);
 
 } // namespace TextRules

@@ -111,7 +111,12 @@ TextOutputStream::TextOutputStream(const QString& path) : path_(path)
 {
     const QByteArray target = QFile::encodeName(path);
     struct stat existing {};
-    const mode_t mode = ::stat(target.constData(), &existing) == 0 ? (existing.st_mode & 07777) : newFileMode();
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        errno = EISDIR;
+        fail(path_);
+    }
+    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
     temporaryPath_ = target + ".XXXXXX";
     fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -131,7 +136,13 @@ TextOutputStream::~TextOutputStream()
 
 void TextOutputStream::setMacTypeAndCreator(const QString& type, const QString& creator)
 {
-    Files::setMacTypeAndCreator(fd_, type, creator);
+    Files::setMacType(fd_, type);
+    Files::setMacCreator(fd_, creator);
+}
+
+void TextOutputStream::setMacCreator(const QString& creator)
+{
+    Files::setMacCreator(fd_, creator);
 }
 
 void TextOutputStream::write(QStringView text)

@@ -43,6 +43,7 @@ public:
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
     void setMacTypeAndCreator(const QString& type, const QString& creator);
+    void setMacCreator(const QString& creator);
     void write(QStringView text);
     void writeLine(QStringView text);
     // Flushes, syncs and renames into place.
