@@ -24,7 +24,23 @@ void onSignal(int)
     errno = saved;
 }
 
+sigset_t quitSignalSet()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : quitSignals) {
+        sigaddset(&set, signal);
+    }
+    return set;
+}
+
 } // namespace
+
+void QuitSignals::holdBack()
+{
+    const sigset_t set = quitSignalSet();
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
 
 QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
     : QObject(parent), onQuit_(std::move(onQuit))
@@ -48,6 +64,8 @@ QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
     for (int signal : quitSignals) {
         sigaction(signal, &action, nullptr);
     }
+    const sigset_t set = quitSignalSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 QuitSignals::~QuitSignals()

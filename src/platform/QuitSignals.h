@@ -11,6 +11,10 @@ class QuitSignals : public QObject {
     Q_OBJECT
 
 public:
+    // Holds the quit signals back until a QuitSignals watches them, so one that comes while the
+    // application is still starting is not lost to the default action. Call first thing.
+    static void holdBack();
+
     explicit QuitSignals(std::function<void()> onQuit, QObject* parent = nullptr);
     ~QuitSignals() override;
 
