@@ -39,6 +39,13 @@ TextInputStream::TextInputStream(const QString& path) : path_(path)
     if (fd_ < 0) {
         fail(path_);
     }
+    // open() takes a folder; refuse it here rather than at the first read.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close();
+        errno = EISDIR;
+        fail(path_);
+    }
 }
 
 TextInputStream::~TextInputStream()

@@ -1,0 +1,354 @@
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/TextStreams.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype readChunk = 64 * 1024;
+
+class TextStreamsTest : public testing::Test {
+protected:
+    QString pathOf(const QString& name) const { return dir.filePath(name); }
+
+    QString writeBytes(const QString& name, const QByteArray& bytes) const
+    {
+        const QString path = pathOf(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write(bytes), bytes.size());
+        return path;
+    }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << qPrintable(path);
+        return file.readAll();
+    }
+
+    static QStringList readLines(const QString& path)
+    {
+        TextInputStream in(path);
+        QStringList lines;
+        while (!in.atEnd()) {
+            lines.append(in.readLine());
+        }
+        return lines;
+    }
+
+    QStringList listing() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    static mode_t permissionsOf(const QString& path)
+    {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+        return info.st_mode & 07777;
+    }
+
+    QTemporaryDir dir;
+};
+
+// Sets the umask for one test and puts the old one back.
+class UmaskGuard {
+public:
+    explicit UmaskGuard(mode_t mask) : previous_(::umask(mask)) {}
+    ~UmaskGuard() { ::umask(previous_); }
+    UmaskGuard(const UmaskGuard&) = delete;
+    UmaskGuard& operator=(const UmaskGuard&) = delete;
+
+private:
+    mode_t previous_;
+};
+
+struct LinesCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList expected;
+};
+
+TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
+{
+    const QString longLine(readChunk - 1, u'x');
+    const QString megabyteLine(1 << 20, u'y');
+    const std::vector<LinesCase> cases = {
+        {"lf", "a\nb\n", QStringList({"a", "b"})},
+        {"cr lf", "a\r\nb\r\n", QStringList({"a", "b"})},
+        {"lone cr", "a\rb\r", QStringList({"a", "b"})},
+        {"mixed", "a\nb\r\nc\rd", QStringList({"a", "b", "c", "d"})},
+        {"empty file", "", {}},
+        {"no final line end", "a\nlast", QStringList({"a", "last"})},
+        {"single line without end", "only", QStringList({"only"})},
+        {"empty lines kept", "a\n\n\r\n\rb\n", QStringList({"a", "", "", "", "b"})},
+        {"just a line end", "\n", QStringList({""})},
+        {"two empty cr lf lines", "\r\n\r\n", QStringList({"", ""})},
+        {"cr then cr lf", "a\r\r\nb", QStringList({"a", "", "b"})},
+        // LF CR is two line ends, not one.
+        {"lf then cr", "a\n\rb", QStringList({"a", "", "b"})},
+        {"utf-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n", QStringList({QStringLiteral("café € 😀")})},
+        // The CR is the last byte of the first read, its LF the first of the next.
+        {"cr lf across the chunk boundary", QByteArray(readChunk - 1, 'x') + "\r\nnext\n",
+         QStringList({longLine, "next"})},
+        {"cr ending the file at the chunk boundary", QByteArray(readChunk - 1, 'x') + "\r",
+         QStringList({longLine})},
+        {"cr lf just after the chunk boundary", QByteArray(readChunk, 'x') + "\r\nnext",
+         QStringList({QString(readChunk, u'x'), "next"})},
+        {"utf-8 character split by the chunk boundary", QByteArray(readChunk - 1, 'x') + "\xc3\xa9\n",
+         QStringList({longLine + u'é'})},
+        {"one megabyte line", QByteArray(1 << 20, 'y') + "\nz", QStringList({megabyteLine, "z"})},
+    };
+    int index = 0;
+    for (const LinesCase& c : cases) {
+        const QStringList lines = readLines(writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes));
+        ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            // Sizes first: printing a megabyte line on failure helps nobody.
+            EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
+            EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
+        }
+    }
+}
+
+TEST_F(TextStreamsTest, ReadLineAtTheEndGivesAnEmptyLine)
+{
+    TextInputStream in(writeBytes(QStringLiteral("one.txt"), "one\n"));
+    EXPECT_EQ(in.readLine(), QStringLiteral("one"));
+    EXPECT_TRUE(in.atEnd());
+    EXPECT_EQ(in.readLine(), QString());
+    EXPECT_TRUE(in.atEnd());
+}
+
+TEST_F(TextStreamsTest, WrittenLinesEndWithLfAndReadBack)
+{
+    const QString path = pathOf(QStringLiteral("out.txt"));
+    TextOutputStream out(path);
+    out.writeLine(u"first");
+    out.writeLine(u"");
+    out.write(u"caf");
+    out.writeLine(u"é €");
+    out.close();
+    EXPECT_EQ(bytesOf(path), QByteArray("first\n\ncaf\xc3\xa9 \xe2\x82\xac\n"));
+    EXPECT_EQ(readLines(path), QStringList({"first", "", QStringLiteral("café €")}));
+}
+
+TEST_F(TextStreamsTest, ManyLinesSurviveTheBufferFlushes)
+{
+    // Well past the write buffer, so lines straddle flushes.
+    const int count = 100000;
+    const QString path = pathOf(QStringLiteral("many.txt"));
+    TextOutputStream out(path);
+    for (int i = 0; i < count; ++i) {
+        out.writeLine(QString::number(i));
+    }
+    out.close();
+    const QStringList lines = readLines(path);
+    ASSERT_EQ(lines.size(), count);
+    for (int i = 0; i < count; ++i) {
+        ASSERT_EQ(lines[i], QString::number(i)) << "line " << i;
+    }
+}
+
+TEST_F(TextStreamsTest, CloseRenamesIntoPlace)
+{
+    const QString path = writeBytes(QStringLiteral("doc.txt"), "old\n");
+    TextOutputStream out(path);
+    out.writeLine(u"new");
+    // Until close the previous file stays whole.
+    EXPECT_EQ(bytesOf(path), QByteArray("old\n"));
+    out.close();
+    EXPECT_EQ(bytesOf(path), QByteArray("new\n"));
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("doc.txt")});
+}
+
+TEST_F(TextStreamsTest, DroppingWithoutCloseLeavesTheTargetAndNoTemporaryFile)
+{
+    const QString existing = writeBytes(QStringLiteral("kept.txt"), "old\n");
+    {
+        TextOutputStream out(existing);
+        // More than one buffer, so part of it has reached the temporary file.
+        out.writeLine(QString(3 * readChunk, u'n'));
+    }
+    {
+        TextOutputStream out(pathOf(QStringLiteral("never.txt")));
+        out.writeLine(u"lost");
+    }
+    EXPECT_EQ(bytesOf(existing), QByteArray("old\n"));
+    EXPECT_EQ(listing(), QStringList{QStringLiteral("kept.txt")});
+}
+
+TEST_F(TextStreamsTest, ReplacingAFileKeepsItsPermissions)
+{
+    const std::vector<mode_t> modes = {0640, 0604, 0600, 0755};
+    // A strict umask must not narrow the bits the file already had.
+    const UmaskGuard mask(077);
+    for (const mode_t mode : modes) {
+        const QString path = writeBytes(QStringLiteral("mode%1.txt").arg(mode, 0, 8), "old\n");
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        TextOutputStream out(path);
+        out.writeLine(u"new");
+        out.close();
+        EXPECT_EQ(permissionsOf(path), mode) << std::oct << mode;
+    }
+}
+
+TEST_F(TextStreamsTest, NewFileGetsWhatTheUmaskAllows)
+{
+    const std::vector<mode_t> masks = {022, 027, 077, 0};
+    for (const mode_t umaskValue : masks) {
+        const UmaskGuard mask(umaskValue);
+        const QString path = pathOf(QStringLiteral("new%1.txt").arg(umaskValue, 0, 8));
+        TextOutputStream out(path);
+        out.writeLine(u"x");
+        out.close();
+        EXPECT_EQ(permissionsOf(path), 0666 & ~umaskValue) << "umask " << std::oct << umaskValue;
+    }
+}
+
+struct OpenErrorCase {
+    const char* name;
+    // Prepares the path to open inside the folder.
+    std::function<QString(const QString& folder)> prepare;
+    int expectedErrno;
+    bool needsPermissions;
+};
+
+bool runningAsRoot()
+{
+    return ::geteuid() == 0;
+}
+
+QString unreadableFile(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/secret.txt");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x\n");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), 0);
+    return path;
+}
+
+QString fileInReadOnlyFolder(const QString& folder)
+{
+    const QString locked = folder + QStringLiteral("/locked");
+    QDir().mkpath(locked);
+    ::chmod(QFile::encodeName(locked).constData(), 0555);
+    return locked + QStringLiteral("/new.txt");
+}
+
+QString subfolder(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/sub");
+    QDir().mkpath(path);
+    return path;
+}
+
+void expectIOException(const std::function<void()>& open, const QString& path, int expectedErrno,
+                       const char* name)
+{
+    try {
+        open();
+        ADD_FAILURE() << name << ": no exception";
+    } catch (const IOException& error) {
+        EXPECT_EQ(error.ErrorNumber(), expectedErrno) << name;
+        EXPECT_TRUE(error.Message().contains(path)) << name << ": " << qPrintable(error.Message());
+    }
+}
+
+TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
+{
+    const std::vector<OpenErrorCase> cases = {
+        {"missing file", [](const QString& f) { return f + QStringLiteral("/missing.txt"); }, ENOENT, false},
+        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); }, ENOENT, false},
+        {"folder", subfolder, EISDIR, false},
+        {"no read permission", unreadableFile, EACCES, true},
+    };
+    for (const OpenErrorCase& c : cases) {
+        if (c.needsPermissions && runningAsRoot()) {
+            continue;
+        }
+        const QString path = c.prepare(dir.path());
+        expectIOException([&] { TextInputStream in(path); }, path, c.expectedErrno, c.name);
+    }
+}
+
+TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
+{
+    const std::vector<OpenErrorCase> cases = {
+        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); }, ENOENT, false},
+        {"folder", subfolder, EISDIR, false},
+        {"read-only folder", fileInReadOnlyFolder, EACCES, true},
+    };
+    for (const OpenErrorCase& c : cases) {
+        if (c.needsPermissions && runningAsRoot()) {
+            continue;
+        }
+        const QString path = c.prepare(dir.path());
+        expectIOException([&] { TextOutputStream out(path); }, path, c.expectedErrno, c.name);
+    }
+}
+
+bool takesUserAttributes(const QString& folder)
+{
+    const QString probe = folder + QStringLiteral("/probe");
+    QFile file(probe);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.close();
+    const bool supported = ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
+    QFile::remove(probe);
+    return supported;
+}
+
+TEST_F(TextStreamsTest, MacTypeAndCreatorTravelWithTheFile)
+{
+    if (!takesUserAttributes(dir.path())) {
+        GTEST_SKIP() << "the temporary folder's file system keeps no user attributes";
+    }
+    const QString document = pathOf(QStringLiteral("record.mimxd"));
+    {
+        TextOutputStream out(document);
+        out.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("MIMX"));
+        out.writeLine(u"x");
+        out.close();
+    }
+    EXPECT_EQ(Files::macType(document), QStringLiteral("TEXT"));
+    EXPECT_EQ(Files::macCreator(document), QStringLiteral("MIMX"));
+
+    const QString preferences = pathOf(QStringLiteral("prefs.txt"));
+    {
+        TextOutputStream out(preferences);
+        out.setMacCreator(QStringLiteral("MIMX"));
+        out.close();
+    }
+    EXPECT_EQ(Files::macType(preferences), QString());
+    EXPECT_EQ(Files::macCreator(preferences), QStringLiteral("MIMX"));
+}
+
+TEST_F(TextStreamsTest, FileWithoutCodesReadsAsNone)
+{
+    const QString path = writeBytes(QStringLiteral("plain.txt"), "x\n");
+    EXPECT_EQ(Files::macType(path), QString());
+    EXPECT_EQ(Files::macCreator(path), QString());
+    EXPECT_EQ(Files::macCreator(pathOf(QStringLiteral("missing.txt"))), QString());
+}
+
+} // namespace
