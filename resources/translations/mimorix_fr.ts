@@ -34,4 +34,123 @@
         <translation>Enregistrement</translation>
     </message>
 </context>
+<context>
+    <name>PreferencesWindow</name>
+    <message>
+        <source>Recorder</source>
+        <comment>RecorderGroupBoxCaption</comment>
+        <translation>Enregistreur</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <comment>WaitRecorderLabelText</comment>
+        <translation>Attendre</translation>
+    </message>
+    <message>
+        <source>Enter the number of seconds to wait before the recorder really starts to record</source>
+        <comment>WaitRecordTextFieldHelpTag</comment>
+        <translation>Saisissez le nombre de secondes à attendre avant que l’enregistreur commence vraiment à enregistrer</translation>
+    </message>
+    <message>
+        <source>second(s) before really starting to record.</source>
+        <comment>WaitRecorderSecondsLabelText</comment>
+        <translation>seconde(s) avant de vraiment commencer à enregistrer.</translation>
+    </message>
+    <message>
+        <source>Beep when really starting to record.</source>
+        <comment>BeepRecordCheckBoxCaption</comment>
+        <translation>Émettre un bip au vrai début de l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Check to play a sound when the recorder really starts to record</source>
+        <comment>BeepRecordCheckBoxHelpTag</comment>
+        <translation>Cochez pour jouer un son quand l’enregistreur commence vraiment à enregistrer</translation>
+    </message>
+    <message>
+        <source>Remove the last</source>
+        <comment>RemoveLabelText</comment>
+        <translation>Retirer les dernières</translation>
+    </message>
+    <message>
+        <source>Enter the number of seconds to remove at the end of the record</source>
+        <comment>RemoveTextFieldHelpTag</comment>
+        <translation>Saisissez le nombre de secondes à retirer à la fin de l’enregistrement</translation>
+    </message>
+    <message>
+        <source>second(s) of the record.</source>
+        <comment>RemoveSecondsLabelText</comment>
+        <translation>seconde(s) de l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Player</source>
+        <comment>PlayerGroupBoxCaption</comment>
+        <translation>Lecteur</translation>
+    </message>
+    <message>
+        <source>Wait</source>
+        <comment>WaitPlayerLabelText</comment>
+        <translation>Attendre</translation>
+    </message>
+    <message>
+        <source>Enter the number of seconds to wait before the player really starts to play</source>
+        <comment>WaitPlayTextFieldHelpTag</comment>
+        <translation>Saisissez le nombre de secondes à attendre avant que le lecteur commence vraiment à rejouer</translation>
+    </message>
+    <message>
+        <source>second(s) before really starting to play.</source>
+        <comment>WaitPlayerSecondsLabelText</comment>
+        <translation>seconde(s) avant de vraiment commencer à rejouer.</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <comment>PlayLabelText</comment>
+        <translation>Rejouer</translation>
+    </message>
+    <message>
+        <source>Enter the number of times the player must play the record in loop</source>
+        <comment>TimesTextFieldHelpTag</comment>
+        <translation>Saisissez le nombre de fois que le lecteur doit rejouer l’enregistrement en boucle</translation>
+    </message>
+    <message>
+        <source>time(s) the record in loop.</source>
+        <comment>TimesLabelText</comment>
+        <translation>fois l’enregistrement en boucle.</translation>
+    </message>
+    <message>
+        <source>Beep when really starting to play.</source>
+        <comment>BeepPlayCheckBoxCaption</comment>
+        <translation>Émettre un bip au vrai début de la lecture.</translation>
+    </message>
+    <message>
+        <source>Check to play a sound when the player really starts to play</source>
+        <comment>BeepPlayCheckBoxHelpTag</comment>
+        <translation>Cochez pour jouer un son quand le lecteur commence vraiment à rejouer</translation>
+    </message>
+    <message>
+        <source>Acceleration:</source>
+        <comment>AccelerationLabelText</comment>
+        <translation>Accélération :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <comment>OKPushButtonCaption</comment>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>CheckForUpdateContainerControl</name>
+    <message>
+        <source>Automatically check for update at launch.</source>
+        <comment>CheckCheckBoxCaption</comment>
+        <translation>Rechercher automatiquement une mise à jour au lancement.</translation>
+    </message>
+</context>
+<context>
+    <name>ResetPreferencesContainerControl</name>
+    <message>
+        <source>Reset the preferences at next launch.</source>
+        <comment>ResetCheckBoxCaption</comment>
+        <translation>Réinitialiser les préférences au prochain lancement.</translation>
+    </message>
+</context>
 </TS>

@@ -4,6 +4,7 @@
 #include "platform/Canvas.h"
 #include "platform/Timer.h"
 #include "preferences/PreferencesModule.h"
+#include "preferences/PreferencesWindow.h"
 #include "shell/App.h"
 #include "shell/Menu.h"
 
@@ -154,6 +155,7 @@ bool MainWindow::PreferencesCanvas_MouseDown(Canvas*, int, int)
 
 void MainWindow::PreferencesCanvas_MouseUp(Canvas*, int, int)
 {
+    PreferencesWindow::instance()->showOn(this);
 }
 
 void MainWindow::Event_Open()
