@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
@@ -28,12 +29,23 @@ void Desktop::install(std::unique_ptr<Desktop> desktop)
 
 void QtDesktop::bringToFront()
 {
+    // Already in front: raising again would restack the windows under the pointer, and the
+    // enter events that follow would ask for the front once more.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) {
+        return;
+    }
+    QWidget* focus = QApplication::activeModalWidget();
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->isVisible()) {
             window->raise();
-            window->activateWindow();
+            if (!focus) {
+                focus = window;
+            }
         }
+    }
+    if (focus) {
+        focus->activateWindow();
     }
 }
 
