@@ -186,6 +186,11 @@ e2e_assert_clean_log() {
     fi
 }
 
+# Prints the top-left corner of window WID as "LEFT,TOP".
+e2e_window_position() {
+    xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \(-\{0,1\}[0-9]*,-\{0,1\}[0-9]*\).*/\1/p'
+}
+
 # Fails unless window WID is WIDTH x HEIGHT.
 e2e_assert_size() {
     local geometry

@@ -23,7 +23,7 @@ printf '%s\r' \
 e2e_start_xvfb
 e2e_start_app
 win=$(e2e_wait_window Mimorix) || exit 1
-position=$(xdotool getwindowgeometry "$win" | sed -n 's/^ *Position: \([0-9-]*,[0-9-]*\).*/\1/p')
+position=$(e2e_window_position "$win")
 [[ $position == 200,150 ]] || e2e_fail "window is at '$position', not 200,150"
 
 e2e_stop_app TERM
@@ -47,7 +47,7 @@ e2e_assert_clean_log
 # A second launch reads back what the first one wrote.
 e2e_start_app
 win=$(e2e_wait_window Mimorix) || exit 1
-position=$(xdotool getwindowgeometry "$win" | sed -n 's/^ *Position: \([0-9-]*,[0-9-]*\).*/\1/p')
+position=$(e2e_window_position "$win")
 [[ $position == 200,150 ]] || e2e_fail "second launch: window is at '$position', not 200,150"
 e2e_stop_app INT
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGINT is $APP_STATUS, not 0"

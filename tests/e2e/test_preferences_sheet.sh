@@ -22,9 +22,8 @@ wait_window_of_size() {
 
 # Clicks at x,y relative to the top-left of window WID.
 click_in() {
-    local origin
-    origin=$(xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    read -r left top <<<"$origin"
+    local left top
+    IFS=, read -r left top <<<"$(e2e_window_position "$1")"
     xdotool mousemove $((left + $2)) $((top + $3)) click 1
 }
 
