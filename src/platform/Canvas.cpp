@@ -1,5 +1,7 @@
 #include "Canvas.h"
 
+#include "Events.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,7 +30,10 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     const QPoint at = event->position().toPoint();
-    releaseClaimed_ = mouseDown_ && mouseDown_(this, at.x(), at.y());
+    releaseClaimed_ = false;
+    if (mouseDown_) {
+        Events::deliver([&] { releaseClaimed_ = mouseDown_(this, at.x(), at.y()); });
+    }
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
@@ -40,6 +45,6 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
     releaseClaimed_ = false;
     const QPoint at = event->position().toPoint();
     if (mouseUp_) {
-        mouseUp_(this, at.x(), at.y());
+        Events::deliver([&] { mouseUp_(this, at.x(), at.y()); });
     }
 }

@@ -57,6 +57,8 @@ void QtDesktop::beep()
 void QtDesktop::showMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+    // Shown as it is: a message that happened to look like markup must not be rendered as such.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

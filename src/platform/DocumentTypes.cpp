@@ -37,9 +37,4 @@ QString nameFilter(const QString& name)
     return type ? QStringLiteral("%1 (*%2)").arg(type->name, type->extension) : QString();
 }
 
-void clear()
-{
-    registry().clear();
-}
-
 } // namespace DocumentTypes

@@ -20,6 +20,5 @@ void registerType(const DocumentType& type);
 std::optional<DocumentType> find(const QString& name);
 // "Mimorix Document (*.mimxd)" for a dialog's name filter; empty for an unknown type.
 QString nameFilter(const QString& name);
-void clear();
 
 } // namespace DocumentTypes

@@ -36,16 +36,16 @@ QString describeFrame(void* address)
 
 bool isExceptionMachinery(const QString& frame)
 {
-    // The capture itself and the exception constructors are not where the fault is.
-    return frame.contains(QLatin1String("Exception::")) && frame.contains(QLatin1String("Exception("));
+    // The exceptions' own constructors and wrap() are not where the fault is.
+    return frame.contains(QLatin1String("Exception::"));
 }
-
-} // namespace
 
 QString demangledTypeName(const std::type_info& type)
 {
     return demangle(type.name());
 }
+
+} // namespace
 
 RuntimeException::RuntimeException(QString message, qint32 errorNumber)
     : message_(std::move(message)), errorNumber_(errorNumber), what_(message_.toUtf8())

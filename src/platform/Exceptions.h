@@ -6,8 +6,8 @@
 #include <exception>
 #include <vector>
 
-// The program's exceptions. Nothing in the program catches them: whatever escapes an event
-// reaches App::Event_UnhandledException, which reports the type, number, message and stack.
+// The program's exceptions. Event handlers do not catch them: whatever escapes an event reaches
+// App::Event_UnhandledException, which reports the type, number, message and stack.
 class RuntimeException : public std::exception {
 public:
     explicit RuntimeException(QString message = {}, qint32 errorNumber = 0);
@@ -45,5 +45,3 @@ class NilObjectException : public RuntimeException {
 public:
     explicit NilObjectException(QString message = {});
 };
-
-QString demangledTypeName(const std::type_info& type);

@@ -1,5 +1,7 @@
 #include "FdNotifier.h"
 
+#include "Events.h"
+
 #include <QEvent>
 
 FdNotifier::FdNotifier(int fd, std::function<void()> onReadable, QObject* parent)
@@ -10,7 +12,7 @@ FdNotifier::FdNotifier(int fd, std::function<void()> onReadable, QObject* parent
 bool FdNotifier::event(QEvent* event)
 {
     if (event->type() == QEvent::SockAct) {
-        onReadable_();
+        Events::deliver(onReadable_);
         return true;
     }
     return QSocketNotifier::event(event);

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-// Calls back when a file descriptor becomes readable. The callback runs from event(), not
-// from a signal, so an exception it throws travels straight to QApplication::notify.
+// Calls back when a file descriptor becomes readable; what the callback throws is delivered as
+// an unhandled exception.
 class FdNotifier : public QSocketNotifier {
     Q_OBJECT
 

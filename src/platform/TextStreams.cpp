@@ -4,6 +4,7 @@
 #include "Files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,17 +19,34 @@ namespace {
 
 constexpr qsizetype chunkSize = 64 * 1024;
 
-[[noreturn]] void fail(const QString& path)
-{
-    throw IOException(errno, path);
-}
-
-// Files the program creates get what the user's umask allows, as any new file would.
+// Files the program creates get what the user's umask allows, as any new file would. The mask
+// is read, not set and restored: another thread may be creating files meanwhile.
 mode_t newFileMode()
 {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return 0666 & ~mask;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) {
+                    return 0666 & ~mode_t(mask);
+                }
+            }
+        }
+    }
+    return 0644;
+}
+
+// Writing through a symbolic link replaces the file it points to, not the link.
+QByteArray resolvedTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink()) {
+        return QFile::encodeName(path);
+    }
+    const QString canonical = info.canonicalFilePath();
+    return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
 }
 
 } // namespace
@@ -37,14 +55,13 @@ TextInputStream::TextInputStream(const QString& path) : path_(path)
 {
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
-        fail(path_);
+        throw IOException(errno, path_);
     }
     // open() takes a folder; refuse it here rather than at the first read.
     struct stat info {};
     if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
         close();
-        errno = EISDIR;
-        fail(path_);
+        throw IOException(EISDIR, path_);
     }
 }
 
@@ -67,8 +84,9 @@ bool TextInputStream::fill()
         count = ::read(fd_, buffer_.data() + kept, size_t(chunkSize));
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
+        const int error = errno;
         buffer_.resize(kept);
-        fail(path_);
+        throw IOException(error, path_);
     }
     buffer_.resize(kept + count);
     eof_ = count == 0;
@@ -116,18 +134,17 @@ void TextInputStream::close()
 
 TextOutputStream::TextOutputStream(const QString& path) : path_(path)
 {
-    const QByteArray target = QFile::encodeName(path);
+    target_ = resolvedTarget(path);
     struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
+    const bool exists = ::stat(target_.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) {
-        errno = EISDIR;
-        fail(path_);
+        throw IOException(EISDIR, path_);
     }
     const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
-    temporaryPath_ = target + ".XXXXXX";
+    temporaryPath_ = target_ + ".XXXXXX";
     fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        fail(path_);
+        throw IOException(errno, path_);
     }
     if (fchmod(fd_, mode) != 0) {
         failAndAbandon();
@@ -193,11 +210,10 @@ void TextOutputStream::close()
     }
     const int fd = std::exchange(fd_, -1);
     if (::close(fd) != 0 ||
-        ::rename(temporaryPath_.constData(), QFile::encodeName(path_).constData()) != 0) {
+        ::rename(temporaryPath_.constData(), target_.constData()) != 0) {
         const int error = errno;
         ::unlink(temporaryPath_.constData());
-        errno = error;
-        fail(path_);
+        throw IOException(error, path_);
     }
 }
 
@@ -205,8 +221,7 @@ void TextOutputStream::failAndAbandon()
 {
     const int error = errno;
     abandon();
-    errno = error;
-    fail(path_);
+    throw IOException(error, path_);
 }
 
 void TextOutputStream::abandon()

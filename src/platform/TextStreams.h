@@ -55,6 +55,7 @@ private:
     [[noreturn]] void failAndAbandon();
 
     QString path_;
+    QByteArray target_;
     QByteArray temporaryPath_;
     int fd_ = -1;
     QByteArray buffer_;

@@ -6,7 +6,6 @@
 #include "shell/CheckForUpdateContainerControl.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,6 +23,11 @@ PreferencesWindow* PreferencesWindow::instance()
         shared_ = new PreferencesWindow;
     }
     return shared_;
+}
+
+void PreferencesWindow::release()
+{
+    delete shared_;
 }
 
 PreferencesWindow::PreferencesWindow() : QDialog(nullptr)
@@ -226,10 +230,6 @@ void PreferencesWindow::enterEvent(QEnterEvent* event)
     Event_MouseEnter();
 }
 
-void PreferencesWindow::closeEvent(QCloseEvent* event)
-{
-    event->ignore();
-}
 
 QString PreferencesWindow::RecorderGroupBoxCaption()
 {

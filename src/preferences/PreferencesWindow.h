@@ -21,6 +21,10 @@ class PreferencesWindow : public QDialog {
 public:
     // The one sheet; the first call creates it, hidden.
     static PreferencesWindow* instance();
+    // The sheet if there is one; never creates it.
+    static PreferencesWindow* existing() { return shared_; }
+    // Deletes the sheet at exit.
+    static void release();
 
     // Shows the sheet attached to the given window and modal to it. The sheet may have been
     // created before that window existed.
@@ -65,7 +69,6 @@ public slots:
 
 protected:
     void enterEvent(QEnterEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     PreferencesWindow();

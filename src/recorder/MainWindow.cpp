@@ -10,6 +10,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,9 +51,13 @@ MainWindow::MainWindow() : QWidget(nullptr)
 
 MainWindow::~MainWindow()
 {
-    // The menu bar outlives the window: it is released with the application.
-    if (Menu* menu = App::instance()->menuBar(); menu && menu->parent() == this) {
-        menu->setParent(nullptr);
+    // The menu bar and the Preferences sheet outlive the window: the sheet holds the settings
+    // that are saved at quit, and both are released with the application.
+    for (QWidget* kept : {static_cast<QWidget*>(App::instance()->menuBar()),
+                          static_cast<QWidget*>(PreferencesWindow::existing())}) {
+        if (kept && kept->parent() == this) {
+            kept->setParent(nullptr, kept->windowFlags());
+        }
     }
 }
 
@@ -72,6 +78,11 @@ void MainWindow::Layout()
     strip_->setFixedSize(stripWidth, stripHeight);
     layout->addWidget(strip_);
     layout->activate();
+    // The default placement: centred on the main screen. The saved position may replace either
+    // edge of it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
 }
 
 void MainWindow::CreateControls()
@@ -83,24 +94,19 @@ void MainWindow::CreateControls0()
 {
     recordTimer_ = createTimer("RecordTimer", 10);
 
-    loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag());
-    loadCanvas_->setBackdrop(LoadPicture());
+    loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag(), LoadPicture());
     loadCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return LoadCanvas_MouseDown(c, x, y); });
 
-    saveCanvas_ = createCanvas("SaveCanvas", 30, SaveCanvasHelpTag());
-    saveCanvas_->setBackdrop(SavePicture());
+    saveCanvas_ = createCanvas("SaveCanvas", 30, SaveCanvasHelpTag(), SavePicture());
     saveCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return SaveCanvas_MouseDown(c, x, y); });
 
-    playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag());
-    playCanvas_->setBackdrop(PlayPicture());
+    playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag(), PlayPicture());
     playCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
 
-    recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag());
-    recordCanvas_->setBackdrop(RecordPicture());
+    recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag(), RecordPicture());
     recordCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return RecordCanvas_MouseDown(c, x, y); });
 
-    preferencesCanvas_ = createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag());
-    preferencesCanvas_->setBackdrop(PreferencesPicture());
+    preferencesCanvas_ = createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag(), PreferencesPicture());
     preferencesCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return PreferencesCanvas_MouseDown(c, x, y); });
     preferencesCanvas_->onMouseUp([this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
@@ -110,11 +116,12 @@ void MainWindow::CreateControls0()
     waitPlayTimer_ = createTimer("WaitPlayTimer", 1000);
 }
 
-Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag)
+Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag, Picture picture)
 {
     auto* canvas = new Canvas(strip_);
     canvas->setObjectName(QLatin1String(name));
     canvas->setHelpTag(helpTag);
+    canvas->setBackdrop(picture);
     canvas->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
     return canvas;
 }

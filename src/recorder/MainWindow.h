@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Picture.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -17,7 +19,7 @@ class MainWindow : public QWidget {
 public:
     // The open window, or a new hidden one.
     static MainWindow* instance();
-    // The open window, or none; never creates one.
+    // The window the accessor handed out last, closed or not, or none; never creates one.
     static MainWindow* existing();
 
     ~MainWindow() override;
@@ -58,7 +60,7 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
-    Canvas* createCanvas(const char* name, int left, const QString& helpTag);
+    Canvas* createCanvas(const char* name, int left, const QString& helpTag, Picture picture);
     Timer* createTimer(const char* name, int period);
 
     static QString LoadCanvasHelpTag();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,18 @@ TEST_F(TextStreamsTest, CloseRenamesIntoPlace)
     out.close();
     EXPECT_EQ(bytesOf(path), QByteArray("new\n"));
     EXPECT_EQ(listing(), QStringList{QStringLiteral("doc.txt")});
+}
+
+TEST_F(TextStreamsTest, WritingThroughALinkReplacesWhatItPointsTo)
+{
+    const QString target = writeBytes(QStringLiteral("target.txt"), "old\n");
+    const QString link = pathOf(QStringLiteral("link.txt"));
+    ASSERT_TRUE(QFile::link(target, link));
+    TextOutputStream out(link);
+    out.writeLine(u"new");
+    out.close();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(bytesOf(target), QByteArray("new\n"));
 }
 
 TEST_F(TextStreamsTest, DroppingWithoutCloseLeavesTheTargetAndNoTemporaryFile)

@@ -3,6 +3,7 @@
 #include "preferences/CommonPreferencesModule.h"
 #include "preferences/PreferencesModule.h"
 #include "preferences/PreferencesWindow.h"
+#include "preferences/ResetPreferencesContainerControl.h"
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
 
@@ -20,6 +21,51 @@
 namespace {
 
 const QString folderMessage = QStringLiteral("The \"Preferences\" folder does not exist.");
+
+struct Settings {
+    QString waitRecord, remove, waitPlay, times;
+    bool beepRecord, beepPlay;
+};
+
+Settings settingsInSheet()
+{
+    PreferencesWindow* s = PreferencesWindow::instance();
+    return {s->WaitRecordTextField()->text(), s->RemoveTextField()->text(), s->WaitPlayTextField()->text(),
+            s->TimesTextField()->text(),      s->BeepRecordCheckBox()->isChecked(),
+            s->BeepPlayCheckBox()->isChecked()};
+}
+
+void putInSheet(const Settings& settings)
+{
+    PreferencesWindow* s = PreferencesWindow::instance();
+    s->WaitRecordTextField()->setText(settings.waitRecord);
+    s->RemoveTextField()->setText(settings.remove);
+    s->WaitPlayTextField()->setText(settings.waitPlay);
+    s->TimesTextField()->setText(settings.times);
+    s->BeepRecordCheckBox()->setChecked(settings.beepRecord);
+    s->BeepPlayCheckBox()->setChecked(settings.beepPlay);
+}
+
+void expectSettings(const Settings& actual, const Settings& expected)
+{
+    EXPECT_EQ(actual.waitRecord, expected.waitRecord);
+    EXPECT_EQ(actual.remove, expected.remove);
+    EXPECT_EQ(actual.waitPlay, expected.waitPlay);
+    EXPECT_EQ(actual.times, expected.times);
+    EXPECT_EQ(actual.beepRecord, expected.beepRecord);
+    EXPECT_EQ(actual.beepPlay, expected.beepPlay);
+}
+
+const Settings defaults{"1", "1", "1", "1", true, true};
+
+// What a load must overwrite: anything but the defaults, in the variables and in the sheet.
+void presetNonDefaults()
+{
+    PreferencesModule::mainWindowLeft_ = 77;
+    PreferencesModule::mainWindowTop_ = 88;
+    PreferencesModule::checkforUpdate_ = true;
+    putInSheet({"9", "9", "9", "9", false, false});
+}
 
 // Each test is one launch: its own Preferences folder, no sheet yet, no dictionary, fresh variables.
 class PreferencesModuleTest : public testing::Test {
@@ -73,46 +119,12 @@ protected:
     QByteArray savedConfigHome_;
 };
 
-struct Settings {
-    QString waitRecord, remove, waitPlay, times;
-    bool beepRecord, beepPlay;
-};
-
-Settings settingsInSheet()
-{
-    PreferencesWindow* s = PreferencesWindow::instance();
-    return {s->WaitRecordTextField()->text(), s->RemoveTextField()->text(), s->WaitPlayTextField()->text(),
-            s->TimesTextField()->text(),      s->BeepRecordCheckBox()->isChecked(),
-            s->BeepPlayCheckBox()->isChecked()};
-}
-
-void putInSheet(const Settings& settings)
-{
-    PreferencesWindow* s = PreferencesWindow::instance();
-    s->WaitRecordTextField()->setText(settings.waitRecord);
-    s->RemoveTextField()->setText(settings.remove);
-    s->WaitPlayTextField()->setText(settings.waitPlay);
-    s->TimesTextField()->setText(settings.times);
-    s->BeepRecordCheckBox()->setChecked(settings.beepRecord);
-    s->BeepPlayCheckBox()->setChecked(settings.beepPlay);
-}
-
-void expectSettings(const Settings& actual, const Settings& expected)
-{
-    EXPECT_EQ(actual.waitRecord, expected.waitRecord);
-    EXPECT_EQ(actual.remove, expected.remove);
-    EXPECT_EQ(actual.waitPlay, expected.waitPlay);
-    EXPECT_EQ(actual.times, expected.times);
-    EXPECT_EQ(actual.beepRecord, expected.beepRecord);
-    EXPECT_EQ(actual.beepPlay, expected.beepPlay);
-}
-
-const Settings defaults{"1", "1", "1", "1", true, true};
 
 } // namespace
 
 TEST_F(PreferencesModuleTest, FirstLaunchTakesEveryDefaultSilently)
 {
+    presetNonDefaults();
     PreferencesModule::loadPreferences();
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, -1);
     EXPECT_EQ(PreferencesModule::mainWindowTop_, -1);
@@ -171,6 +183,7 @@ TEST_F(PreferencesModuleTest, UnusualValuesGoWhereTheyBelong)
     writePrefs("APPLICATIONNAME = Other\nAPPLICATIONVERSION = 9.9\nMAINWINDOWLEFT = 12.6\n"
                "MAINWINDOWTOP = top\nBEEPRECORD = yes\nBEEPPLAY = true\nCHECKFORUPDATE = 1\n"
                "WAITRECORD = -3\nUNKNOWN = 5\n");
+    presetNonDefaults();
     PreferencesModule::loadPreferences();
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, 13);
     EXPECT_EQ(PreferencesModule::mainWindowTop_, 0);
@@ -192,15 +205,19 @@ TEST_F(PreferencesModuleTest, ResetDeletesTheFileInsteadOfWriting)
     EXPECT_TRUE(testDesktop().calls.isEmpty());
 
     relaunch();
+    presetNonDefaults();
     PreferencesModule::loadPreferences();
     expectSettings(settingsInSheet(), defaults);
+    EXPECT_FALSE(PreferencesModule::checkforUpdate_);
 }
 
 TEST_F(PreferencesModuleTest, ResetTickedThenClearedWritesAsUsual)
 {
     PreferencesModule::loadPreferences();
-    PreferencesModule::resetPreferences_ = true;
-    PreferencesModule::resetPreferences_ = false;
+    QCheckBox* box = sheet()->MainResetPreferencesContainerControl()->ResetCheckBox();
+    box->click();
+    ASSERT_TRUE(PreferencesModule::resetPreferences_);
+    box->click();
     PreferencesModule::savePreferences();
     EXPECT_TRUE(readPrefs().startsWith("APPLICATIONNAME = Mimorix\n"));
 }
@@ -213,10 +230,13 @@ TEST_F(PreferencesModuleTest, MissingFolderIsReportedAtOpenAndAtClose)
     blocker.close();
     useConfigFolder(home_.filePath(QStringLiteral("blocker/config")));
 
+    presetNonDefaults();
     PreferencesModule::loadPreferences();
     EXPECT_EQ(testDesktop().messages(), QStringList{folderMessage});
     expectSettings(settingsInSheet(), defaults);
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, -1);
+    EXPECT_EQ(PreferencesModule::mainWindowTop_, -1);
+    EXPECT_FALSE(PreferencesModule::checkforUpdate_);
 
     testDesktop().calls.clear();
     PreferencesModule::savePreferences();

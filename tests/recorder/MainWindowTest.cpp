@@ -1,4 +1,6 @@
+#include "support/RecordingDesktop.h"
 #include "platform/Bundle.h"
+#include "platform/Exceptions.h"
 #include "platform/Canvas.h"
 #include "platform/Timer.h"
 #include "preferences/PreferencesModule.h"
@@ -120,6 +122,7 @@ TEST_F(MainWindowTest, AccessorHandsOutOneWindow)
 TEST_F(MainWindowTest, SavedPositionIsAppliedPerEdgeOnlyWhenNotNegative)
 {
     const QPoint placed = freshWindow()->pos();
+    ASSERT_NE(placed, QPoint(0, 0)) << "the default placement must tell applied edges apart";
     const qint32 values[] = {-1, 0, 100, -20};
     for (qint32 left : values) {
         for (qint32 top : values) {
@@ -158,20 +161,30 @@ TEST_F(MainWindowTest, ClosingTheWindowQuitsWithExitCodeZero)
 TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
 {
     MainWindow* window = MainWindow::instance();
-    const std::vector<std::pair<const char*, bool (MainWindow::*)(Canvas*, int, int)>> presses = {
-        {"Load", &MainWindow::LoadCanvas_MouseDown},
-        {"Save", &MainWindow::SaveCanvas_MouseDown},
-        {"Play", &MainWindow::PlayCanvas_MouseDown},
-        {"Record", &MainWindow::RecordCanvas_MouseDown},
-        {"Preferences", &MainWindow::PreferencesCanvas_MouseDown},
+    struct Press {
+        Canvas* canvas;
+        bool (MainWindow::*press)(Canvas*, int, int);
+        Picture picture;
     };
-    for (const auto& [name, press] : presses) {
-        SCOPED_TRACE(name);
-        EXPECT_TRUE((window->*press)(window->LoadCanvas(), 5, 6));
+    const std::vector<Press> presses = {
+        {window->LoadCanvas(), &MainWindow::LoadCanvas_MouseDown, LoadPicture()},
+        {window->SaveCanvas(), &MainWindow::SaveCanvas_MouseDown, SavePicture()},
+        {window->PlayCanvas(), &MainWindow::PlayCanvas_MouseDown, PlayPicture()},
+        {window->RecordCanvas(), &MainWindow::RecordCanvas_MouseDown, RecordPicture()},
+        {window->PreferencesCanvas(), &MainWindow::PreferencesCanvas_MouseDown, PreferencesPicture()},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.canvas->objectName().toStdString());
+        EXPECT_TRUE((window->*p.press)(p.canvas, 5, 6));
+        click(p.canvas, QEvent::MouseButtonPress);
     }
-    EXPECT_EQ(window->RecordCanvas()->backdrop(), RecordPicture());
-    EXPECT_EQ(window->PlayCanvas()->backdrop(), PlayPicture());
-    EXPECT_EQ(window->RecordTimer()->mode(), Timer::Mode::Off);
+    for (const Press& p : presses) {
+        EXPECT_EQ(p.canvas->backdrop(), p.picture);
+    }
+    for (Timer* timer : {window->RecordTimer(), window->WaitRecordTimer(), window->PlayTimer(), window->WaitPlayTimer()}) {
+        EXPECT_EQ(timer->mode(), Timer::Mode::Off);
+    }
+    EXPECT_EQ(window->sampleCount(), 0);
 }
 
 TEST_F(MainWindowTest, HelpTagsAndFileNameTranslateApart)
@@ -187,6 +200,25 @@ TEST_F(MainWindowTest, HelpTagsAndFileNameTranslateApart)
     EXPECT_EQ(helpTag, QStringLiteral("Enregistrer"));
     EXPECT_EQ(fileName, QStringLiteral("Enregistrement"));
     EXPECT_EQ(MainWindow::RecordFileNameMessage(), QStringLiteral("Record"));
+}
+
+TEST(CanvasTest, ExceptionInAHandlerIsReportedAndTheCanvasGoesOn)
+{
+    Canvas canvas;
+    int releases = 0;
+    canvas.onMouseDown([](Canvas*, int, int) -> bool { throw NilObjectException(QStringLiteral("press")); });
+    canvas.onMouseUp([&](Canvas*, int, int) { ++releases; });
+    click(&canvas, QEvent::MouseButtonPress);
+    click(&canvas, QEvent::MouseButtonRelease);
+    EXPECT_EQ(releases, 0) << "a press that failed claims nothing";
+    ASSERT_EQ(testDesktop().messages().size(), 1);
+    EXPECT_TRUE(testDesktop().messages().first().startsWith(
+        QStringLiteral("Unhandled exception\nType: NilObjectException\nNumber: 0\nMessage: press\nStack: ")));
+
+    canvas.onMouseDown([](Canvas*, int, int) { return true; });
+    click(&canvas, QEvent::MouseButtonPress);
+    click(&canvas, QEvent::MouseButtonRelease);
+    EXPECT_EQ(releases, 1);
 }
 
 TEST(CanvasTest, ReleaseReachesItsHandlerOnlyAfterAClaimedPress)

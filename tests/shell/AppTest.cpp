@@ -1,9 +1,12 @@
 #include "support/RecordingDesktop.h"
 #include "platform/Exceptions.h"
+#include "preferences/PreferencesModule.h"
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
 #include "shell/AppStartup.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -129,12 +132,25 @@ TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
     }
 }
 
-TEST_F(AppTest, QuitItemClosesTheMainWindowAndEndsTheLoop)
+TEST_F(AppTest, QuitItemClosesTheMainWindowThenSavesThePreferences)
 {
+    const QString prefs = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
+    QFile::remove(prefs);
+    PreferencesModule::mainWindowLeft_ = 12;
     MainWindow* window = MainWindow::instance();
     window->show();
+    bool visibleAtSave = true;
+    // Closing comes first: the save sees the window already hidden.
+    const auto watch = QObject::connect(App::instance(), &QCoreApplication::aboutToQuit, [&] {
+        visibleAtSave = window->isVisible();
+    });
     EXPECT_EQ(runUntilExit([] { EXPECT_TRUE(App::instance()->runMenuHandler(QStringLiteral("AppleQuit"))); }), 0);
+    QObject::disconnect(watch);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(visibleAtSave);
+    QFile saved(prefs);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("APPLICATIONNAME = Mimorix\n"));
     delete MainWindow::existing();
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+
+// Where the program's code is called from the event loop. Qt's widget code is built without
+// exceptions and cannot unwind cleanly, so each call is guarded here and whatever escapes it
+// goes to the handler the application installed; the event loop goes on.
+namespace Events {
+
+using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;
+
+void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
+
+void deliver(const std::function<void()>& work);
+
+} // namespace Events
