@@ -20,14 +20,19 @@ printf '%s\r' \
     'CHECKFORUPDATE = False' \
     'SOMETHINGNEW = 1' >"$prefs"
 
-e2e_start_xvfb
-e2e_start_app
-win=$(e2e_wait_window Mimorix) || exit 1
-position=$(e2e_window_position "$win")
-[[ $position == 200,150 ]] || e2e_fail "window is at '$position', not 200,150"
+# One launch: the window shows at the saved place, and SIGNAL quits with exit code 0.
+launch_at_saved_place() {
+    local win position
+    e2e_start_app
+    win=$(e2e_wait_window Mimorix) || exit 1
+    position=$(e2e_window_position "$win")
+    [[ $position == 200,150 ]] || e2e_fail "window is at '$position', not 200,150"
+    e2e_stop_app "$1"
+    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIG$1 is $APP_STATUS, not 0"
+}
 
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+e2e_start_xvfb
+launch_at_saved_place TERM
 expected='APPLICATIONNAME = Mimorix
 APPLICATIONVERSION = 1.0
 MAINWINDOWLEFT = 200
@@ -45,11 +50,6 @@ actual=$(cat "$prefs")
 e2e_assert_clean_log
 
 # A second launch reads back what the first one wrote.
-e2e_start_app
-win=$(e2e_wait_window Mimorix) || exit 1
-position=$(e2e_window_position "$win")
-[[ $position == 200,150 ]] || e2e_fail "second launch: window is at '$position', not 200,150"
-e2e_stop_app INT
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGINT is $APP_STATUS, not 0"
+launch_at_saved_place INT
 [[ $(cat "$prefs") == "$expected" ]] || e2e_fail "second launch changed the file:"$'\n'"$(cat "$prefs")"
 echo "PASS"
