@@ -67,19 +67,19 @@ void Timer::setPeriod(int milliseconds)
 void Timer::arm()
 {
     ++generation_;
-    itimerspec spec{};
+    itimerspec schedule{};
     if (mode_ != Mode::Off) {
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         // A period of 0 or less fires at the next turn of the event loop; a zero timespec
         // would disarm the timerfd instead.
         const long first = period_ > 0 ? period_ * nanosPerMs : 1;
-        spec.it_value = after(now, first);
+        schedule.it_value = after(now, first);
         if (mode_ == Mode::Multiple) {
-            spec.it_interval = fromNanos(std::max(period_, 1) * nanosPerMs);
+            schedule.it_interval = fromNanos(std::max(period_, 1) * nanosPerMs);
         }
     }
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr);
 }
 
 void Timer::expired()
