@@ -1,5 +1,8 @@
 #include "Events.h"
 
+#include <QMetaObject>
+#include <QObject>
+
 namespace Events {
 
 namespace {
@@ -27,6 +30,12 @@ void deliver(const std::function<void()>& work)
         }
         handler()(std::current_exception());
     }
+}
+
+void post(QObject* context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(
+        context, [work = std::move(work)] { deliver(work); }, Qt::QueuedConnection);
 }
 
 } // namespace Events

@@ -3,6 +3,8 @@
 #include <exception>
 #include <functional>
 
+class QObject;
+
 // Where the program's code is called from the event loop. Qt's widget code is built without
 // exceptions and cannot unwind cleanly, so each call is guarded here and whatever escapes it
 // goes to the handler the application installed; the event loop goes on.
@@ -13,5 +15,8 @@ using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;
 void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 
 void deliver(const std::function<void()>& work);
+
+// Delivers the work at a later turn of the event loop, once the current event has returned.
+void post(QObject* context, std::function<void()> work);
 
 } // namespace Events
