@@ -21,22 +21,16 @@ QCheckBox* OptionPanel::addCheckBox(const QString& name, const QString& caption)
     box_->setText(caption);
     box_->setChecked(false);
     box_->setGeometry(rect());
-    connect(box_, &QAbstractButton::clicked, this, [this] {
-        if (action_) {
-            action_(box_);
-        }
-    });
+    connect(box_, &QAbstractButton::clicked, this, [this] { boxClicked(box_); });
     return box_;
 }
 
 void OptionPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!opened_) {
+    if (!opened_ && box_) {
         opened_ = true;
-        if (open_ && box_) {
-            open_(box_);
-        }
+        boxOpened(box_);
     }
 }
 

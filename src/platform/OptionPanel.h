@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class QCheckBox;
 
 // A panel of one check box that fills it and follows all its edges, standing for one Boolean
@@ -12,9 +10,6 @@ class QCheckBox;
 class OptionPanel : public QWidget {
     Q_OBJECT
 
-public:
-    using BoxHandler = std::function<void(QCheckBox*)>;
-
 protected:
     explicit OptionPanel(QWidget* parent);
 
@@ -22,18 +17,17 @@ protected:
     void applyPanelDesign(const QSize& size);
     // Adds the box, unticked, at 12 points, over the whole panel.
     QCheckBox* addCheckBox(const QString& name, const QString& caption);
-    void onOpen(BoxHandler handler) { open_ = std::move(handler); }
-    // Clicks only: a value set from code is not the user's choice and is not written back.
-    void onAction(BoxHandler handler) { action_ = std::move(handler); }
-
     QCheckBox* checkBox() const { return box_; }
+
+    // Runs once, at the panel's first showing.
+    virtual void boxOpened(QCheckBox* box) = 0;
+    // Clicks only: a value set from code is not the user's choice and is not written back.
+    virtual void boxClicked(QCheckBox* box) = 0;
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QCheckBox* box_ = nullptr;
-    BoxHandler open_;
-    BoxHandler action_;
     bool opened_ = false;
 };

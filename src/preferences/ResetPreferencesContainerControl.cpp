@@ -25,8 +25,16 @@ void ResetPreferencesContainerControl::CreateControls()
 void ResetPreferencesContainerControl::CreateControls0()
 {
     addCheckBox(QStringLiteral("ResetCheckBox"), ResetCheckBoxCaption());
-    onAction([this](QCheckBox* box) { ResetCheckBox_Action(box); });
-    onOpen([this](QCheckBox* box) { ResetCheckBox_Open(box); });
+}
+
+void ResetPreferencesContainerControl::boxClicked(QCheckBox* box)
+{
+    ResetCheckBox_Action(box);
+}
+
+void ResetPreferencesContainerControl::boxOpened(QCheckBox* box)
+{
+    ResetCheckBox_Open(box);
 }
 
 void ResetPreferencesContainerControl::ResetCheckBox_Action(QCheckBox* box)

@@ -17,6 +17,8 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
+    void boxClicked(QCheckBox* box) override;
+    void boxOpened(QCheckBox* box) override;
 
     static QString ResetCheckBoxCaption();
 };

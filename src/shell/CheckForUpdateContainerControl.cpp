@@ -25,8 +25,16 @@ void CheckForUpdateContainerControl::CreateControls()
 void CheckForUpdateContainerControl::CreateControls0()
 {
     addCheckBox(QStringLiteral("CheckCheckBox"), CheckCheckBoxCaption());
-    onOpen([this](QCheckBox* box) { CheckCheckBox_Open(box); });
-    onAction([this](QCheckBox* box) { CheckCheckBox_Action(box); });
+}
+
+void CheckForUpdateContainerControl::boxOpened(QCheckBox* box)
+{
+    CheckCheckBox_Open(box);
+}
+
+void CheckForUpdateContainerControl::boxClicked(QCheckBox* box)
+{
+    CheckCheckBox_Action(box);
 }
 
 void CheckForUpdateContainerControl::CheckCheckBox_Open(QCheckBox* box)

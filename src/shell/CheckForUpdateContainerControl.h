@@ -19,4 +19,6 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
+    void boxOpened(QCheckBox* box) override;
+    void boxClicked(QCheckBox* box) override;
 };
