@@ -158,10 +158,9 @@ TextOutputStream::~TextOutputStream()
     }
 }
 
-void TextOutputStream::setMacTypeAndCreator(const QString& type, const QString& creator)
+void TextOutputStream::setMacType(const QString& type)
 {
     Files::setMacType(fd_, type);
-    Files::setMacCreator(fd_, creator);
 }
 
 void TextOutputStream::setMacCreator(const QString& creator)

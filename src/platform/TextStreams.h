@@ -42,7 +42,7 @@ public:
     TextOutputStream(const TextOutputStream&) = delete;
     TextOutputStream& operator=(const TextOutputStream&) = delete;
 
-    void setMacTypeAndCreator(const QString& type, const QString& creator);
+    void setMacType(const QString& type);
     void setMacCreator(const QString& creator);
     void write(QStringView text);
     void writeLine(QStringView text);

@@ -339,7 +339,8 @@ TEST_F(TextStreamsTest, MacTypeAndCreatorTravelWithTheFile)
     const QString document = pathOf(QStringLiteral("record.mimxd"));
     {
         TextOutputStream out(document);
-        out.setMacTypeAndCreator(QStringLiteral("TEXT"), QStringLiteral("MIMX"));
+        out.setMacType(QStringLiteral("TEXT"));
+        out.setMacCreator(QStringLiteral("MIMX"));
         out.writeLine(u"x");
         out.close();
     }
