@@ -285,6 +285,20 @@ void expectIOException(const std::function<void()>& open, const QString& path, i
     }
 }
 
+// Opens each case's path and expects the case's errno; cases that need permissions to bite are
+// passed over when running as root.
+void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& cases,
+                      const std::function<void(const QString&)>& open)
+{
+    for (const OpenErrorCase& c : cases) {
+        if (c.needsPermissions && runningAsRoot()) {
+            continue;
+        }
+        const QString path = c.prepare(folder);
+        expectIOException([&] { open(path); }, path, c.expectedErrno, c.name);
+    }
+}
+
 TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
 {
     const std::vector<OpenErrorCase> cases = {
@@ -293,13 +307,7 @@ TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
         {"folder", subfolder, EISDIR, false},
         {"no read permission", unreadableFile, EACCES, true},
     };
-    for (const OpenErrorCase& c : cases) {
-        if (c.needsPermissions && runningAsRoot()) {
-            continue;
-        }
-        const QString path = c.prepare(dir.path());
-        expectIOException([&] { TextInputStream in(path); }, path, c.expectedErrno, c.name);
-    }
+    expectEachToFail(dir.path(), cases, [](const QString& path) { TextInputStream in(path); });
 }
 
 TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
@@ -309,13 +317,7 @@ TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
         {"folder", subfolder, EISDIR, false},
         {"read-only folder", fileInReadOnlyFolder, EACCES, true},
     };
-    for (const OpenErrorCase& c : cases) {
-        if (c.needsPermissions && runningAsRoot()) {
-            continue;
-        }
-        const QString path = c.prepare(dir.path());
-        expectIOException([&] { TextOutputStream out(path); }, path, c.expectedErrno, c.name);
-    }
+    expectEachToFail(dir.path(), cases, [](const QString& path) { TextOutputStream out(path); });
 }
 
 bool takesUserAttributes(const QString& folder)
