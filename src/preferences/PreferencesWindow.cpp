@@ -1,6 +1,7 @@
 #include "PreferencesWindow.h"
 
 #include "ResetPreferencesContainerControl.h"
+#include "platform/KeepPastParents.h"
 #include "platform/SystemFont.h"
 #include "shell/App.h"
 #include "shell/CheckForUpdateContainerControl.h"
@@ -15,23 +16,27 @@
 
 #include <limits>
 
-QPointer<PreferencesWindow> PreferencesWindow::shared_;
+SharedInstance<PreferencesWindow> PreferencesWindow::shared_;
 
 PreferencesWindow* PreferencesWindow::instance()
 {
-    if (!shared_) {
-        shared_ = new PreferencesWindow;
-    }
-    return shared_;
+    return shared_.get([] { return new PreferencesWindow; });
+}
+
+PreferencesWindow* PreferencesWindow::existing()
+{
+    return shared_.existing();
 }
 
 void PreferencesWindow::release()
 {
-    delete shared_;
+    shared_.release();
 }
 
 PreferencesWindow::PreferencesWindow() : QDialog(nullptr)
 {
+    // The sheet holds the settings that are saved at quit, after the main window has gone.
+    keepPastParents(this);
     Layout();
     CreateControls();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include <QDialog>
-#include <QPointer>
 
 class CheckForUpdateContainerControl;
 class QCheckBox;
@@ -22,7 +23,7 @@ public:
     // The one sheet; the first call creates it, hidden.
     static PreferencesWindow* instance();
     // The sheet if there is one; never creates it.
-    static PreferencesWindow* existing() { return shared_; }
+    static PreferencesWindow* existing();
     // Deletes the sheet at exit.
     static void release();
 
@@ -132,5 +133,5 @@ private:
     ResetPreferencesContainerControl* mainResetPreferencesContainerControl_ = nullptr;
     QPushButton* okPushButton_ = nullptr;
 
-    static QPointer<PreferencesWindow> shared_;
+    static SharedInstance<PreferencesWindow> shared_;
 };

@@ -1,18 +1,18 @@
 #include "FileTypes.h"
 
-#include <memory>
+#include <optional>
 
 namespace FileTypes {
 
 namespace {
 
-std::unique_ptr<DocumentType> mimorixDocument;
+std::optional<DocumentType> mimorixDocument;
 
 } // namespace
 
 void Initialize()
 {
-    mimorixDocument = std::make_unique<DocumentType>();
+    mimorixDocument.emplace();
     mimorixDocument->name = QStringLiteral("Mimorix Document");
     mimorixDocument->extension = QStringLiteral(".mimxd");
     mimorixDocument->macType = QStringLiteral("MIMX");
@@ -22,7 +22,7 @@ void Initialize()
 
 const DocumentType* MimorixDocument()
 {
-    return mimorixDocument.get();
+    return mimorixDocument ? &*mimorixDocument : nullptr;
 }
 
 void release()

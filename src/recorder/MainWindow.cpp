@@ -24,22 +24,21 @@ constexpr int buttonHeight = 30;
 
 } // namespace
 
-QPointer<MainWindow> MainWindow::shared_;
+SharedInstance<MainWindow> MainWindow::shared_;
 
 MainWindow* MainWindow::instance()
 {
-    if (!shared_ || shared_->closed_) {
-        if (shared_) {
-            shared_->deleteLater();
-        }
-        shared_ = new MainWindow;
-    }
-    return shared_;
+    return shared_.get([] { return new MainWindow; });
 }
 
 MainWindow* MainWindow::existing()
 {
-    return shared_;
+    return shared_.existing();
+}
+
+void MainWindow::release()
+{
+    shared_.release();
 }
 
 MainWindow::MainWindow() : QWidget(nullptr)
@@ -47,18 +46,6 @@ MainWindow::MainWindow() : QWidget(nullptr)
     Layout();
     CreateControls();
     Event_Open();
-}
-
-MainWindow::~MainWindow()
-{
-    // The menu bar and the Preferences sheet outlive the window: the sheet holds the settings
-    // that are saved at quit, and both are released with the application.
-    for (QWidget* kept : {static_cast<QWidget*>(App::instance()->menuBar()),
-                          static_cast<QWidget*>(PreferencesWindow::existing())}) {
-        if (kept && kept->parent() == this) {
-            kept->setParent(nullptr, kept->windowFlags());
-        }
-    }
 }
 
 void MainWindow::Layout()
@@ -90,6 +77,8 @@ void MainWindow::CreateControls()
     CreateControls0();
 }
 
+// Controls are made in the order of their tab indexes, which is why Play comes before Record
+// although Record stands left of it.
 void MainWindow::CreateControls0()
 {
     recordTimer_ = createTimer("RecordTimer", 10);
@@ -196,7 +185,8 @@ void MainWindow::moveEvent(QMoveEvent* event)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    closed_ = true;
+    // A closed main window is never shown again: the next accessor call makes a new one.
+    shared_.retire();
     Event_Close();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Picture.h"
+#include "platform/SharedInstance.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <deque>
@@ -19,10 +19,10 @@ class MainWindow : public QWidget {
 public:
     // The open window, or a new hidden one.
     static MainWindow* instance();
-    // The window the accessor handed out last, closed or not, or none; never creates one.
+    // The open window, or none; never creates one.
     static MainWindow* existing();
-
-    ~MainWindow() override;
+    // Deletes the window at exit.
+    static void release();
 
     Timer* RecordTimer() const { return recordTimer_; }
     Canvas* LoadCanvas() const { return loadCanvas_; }
@@ -98,6 +98,5 @@ private:
     Timer* playTimer_ = nullptr;
     Timer* waitPlayTimer_ = nullptr;
 
-    bool closed_ = false;
-    static QPointer<MainWindow> shared_;
+    static SharedInstance<MainWindow> shared_;
 };

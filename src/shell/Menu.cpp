@@ -1,25 +1,21 @@
 #include "Menu.h"
 
-namespace {
+#include "platform/KeepPastParents.h"
 
-Menu* shared = nullptr;
-
-} // namespace
+SharedInstance<Menu> Menu::shared_;
 
 Menu::Menu() : QMenuBar(nullptr)
 {
+    // Installed once at start-up and kept until exit, whichever main window it stands on.
+    keepPastParents(this);
 }
 
 Menu* Menu::instance()
 {
-    if (!shared) {
-        shared = new Menu;
-    }
-    return shared;
+    return shared_.get([] { return new Menu; });
 }
 
 void Menu::release()
 {
-    delete shared;
-    shared = nullptr;
+    shared_.release();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/SharedInstance.h"
+
 #include <QMenuBar>
 
-// The application's menu bar, one shared instance. It has no parent: on desktops with a global
+// The application's menu bar, one shared instance for the whole run. On desktops with a global
 // menu bar Qt shows it there; elsewhere the main window puts it above its buttons.
 class Menu : public QMenuBar {
     Q_OBJECT
@@ -13,4 +15,6 @@ public:
 
 private:
     Menu();
+
+    static SharedInstance<Menu> shared_;
 };

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSlider>
 #include <QTranslator>
@@ -377,6 +378,33 @@ TEST_F(PreferencesWindowTest, OKHidesTheSheetAndKeepsEveryValue)
     EXPECT_TRUE(sheet->MainResetPreferencesContainerControl()->ResetCheckBox()->isChecked());
     EXPECT_TRUE(PreferencesModule::checkforUpdate_);
     EXPECT_TRUE(PreferencesModule::resetPreferences_);
+}
+
+// The settings are saved at quit, after the main window has closed: the sheet shown on it must
+// not go with it.
+TEST_F(PreferencesWindowTest, SheetOutlivesTheWindowItWasShownOn)
+{
+    PreferencesWindow* sheet = freshSheet();
+    sheet->TimesTextField()->setText(QStringLiteral("7"));
+    sheet->BeepPlayCheckBox()->setChecked(false);
+    sheet->AccelerationSlider()->setValue(4);
+    QPointer<MainWindow> window = MainWindow::instance();
+    window->show();
+    sheet->showOn(window);
+    ASSERT_EQ(sheet->parentWidget(), window);
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull()) << "the closed window is deleted";
+
+    MainWindow* next = MainWindow::instance();
+    EXPECT_EQ(PreferencesWindow::instance(), sheet);
+    EXPECT_EQ(sheet->TimesTextField()->text(), QStringLiteral("7"));
+    EXPECT_FALSE(sheet->BeepPlayCheckBox()->isChecked());
+    EXPECT_EQ(sheet->AccelerationSlider()->value(), 4);
+    sheet->showOn(next);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), next);
 }
 
 TEST_F(PreferencesWindowTest, FieldsKeepAnyText)
