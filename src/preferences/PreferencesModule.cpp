@@ -12,6 +12,7 @@
 #include <QLineEdit>
 
 #include <optional>
+#include <variant>
 
 namespace PreferencesModule {
 
@@ -21,32 +22,94 @@ namespace Prefs = CommonPreferencesModule;
 
 const QString noFolderMessage = QStringLiteral("The \"Preferences\" folder does not exist.");
 
+// A setting's value in the form its line holds it.
+using Value = std::variant<qint32, bool, QString>;
+
+// One line of the preferences file. The load reads the keys in this order and the save writes
+// them in it; a setting without apply is written only.
+struct Setting {
+    const char* key;
+    Value fallback; // taken when the file holds no value; its type is the line's type
+    Value (*current)();
+    void (*apply)(const Value& value);
+};
+
+PreferencesWindow* sheet()
+{
+    return PreferencesWindow::instance();
+}
+
+const Setting settings[] = {
+    {"APPLICATIONNAME", QString(), [] { return Value(App::instance()->ApplicationNameMBS()); },
+     nullptr},
+    {"APPLICATIONVERSION", QString(),
+     [] {
+         const App* app = App::instance();
+         return Value(QStringLiteral("%1.%2").arg(app->MajorVersion()).arg(app->MinorVersion()));
+     },
+     nullptr},
+    {"MAINWINDOWLEFT", -1, [] { return Value(mainWindowLeft_); },
+     [](const Value& v) { mainWindowLeft_ = std::get<qint32>(v); }},
+    {"MAINWINDOWTOP", -1, [] { return Value(mainWindowTop_); },
+     [](const Value& v) { mainWindowTop_ = std::get<qint32>(v); }},
+    // The first setting that reaches the sheet, which creates it.
+    {"WAITRECORD", QStringLiteral("1"), [] { return Value(sheet()->WaitRecordTextField()->text()); },
+     [](const Value& v) { sheet()->WaitRecordTextField()->setText(std::get<QString>(v)); }},
+    {"BEEPRECORD", true, [] { return Value(sheet()->BeepRecordCheckBox()->isChecked()); },
+     [](const Value& v) { sheet()->BeepRecordCheckBox()->setChecked(std::get<bool>(v)); }},
+    {"REMOVE", QStringLiteral("1"), [] { return Value(sheet()->RemoveTextField()->text()); },
+     [](const Value& v) { sheet()->RemoveTextField()->setText(std::get<QString>(v)); }},
+    {"WAITPLAY", QStringLiteral("1"), [] { return Value(sheet()->WaitPlayTextField()->text()); },
+     [](const Value& v) { sheet()->WaitPlayTextField()->setText(std::get<QString>(v)); }},
+    {"TIMES", QStringLiteral("1"), [] { return Value(sheet()->TimesTextField()->text()); },
+     [](const Value& v) { sheet()->TimesTextField()->setText(std::get<QString>(v)); }},
+    {"BEEPPLAY", true, [] { return Value(sheet()->BeepPlayCheckBox()->isChecked()); },
+     [](const Value& v) { sheet()->BeepPlayCheckBox()->setChecked(std::get<bool>(v)); }},
+    {"CHECKFORUPDATE", false, [] { return Value(checkforUpdate_); },
+     [](const Value& v) { checkforUpdate_ = std::get<bool>(v); }},
+};
+
+// The file's value of the setting, read in the setting's type, or its fallback.
+Value loaded(const Setting& setting)
+{
+    const QString key = QLatin1String(setting.key);
+    if (!Prefs::isValueOfVariableDefined(key)) {
+        return setting.fallback;
+    }
+    return std::visit(
+        [&key](const auto& fallback) -> Value {
+            using T = std::decay_t<decltype(fallback)>;
+            if constexpr (std::is_same_v<T, qint32>) {
+                return Prefs::getIntegerOfVariable(key);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return Prefs::getBooleanOfVariable(key);
+            } else {
+                return Prefs::getStringOfVariable(key);
+            }
+        },
+        setting.fallback);
+}
+
+QString lineOf(const Setting& setting)
+{
+    const QString value = std::visit(
+        [](const auto& v) -> QString {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint32>) {
+                return QString::number(v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return Prefs::getStringFromBoolean(v);
+            } else {
+                return v;
+            }
+        },
+        setting.current());
+    return QLatin1String(setting.key) + QLatin1String(" = ") + value;
+}
+
 std::optional<QString> preferencesFile(const QString& folder)
 {
     return Files::child(folder, App::instance()->ApplicationNameMBS());
-}
-
-qint32 integerOr(const char* key, qint32 fallback)
-{
-    const QString name = QLatin1String(key);
-    return Prefs::isValueOfVariableDefined(name) ? Prefs::getIntegerOfVariable(name) : fallback;
-}
-
-bool booleanOr(const char* key, bool fallback)
-{
-    const QString name = QLatin1String(key);
-    return Prefs::isValueOfVariableDefined(name) ? Prefs::getBooleanOfVariable(name) : fallback;
-}
-
-QString textOr(const char* key, const QString& fallback)
-{
-    const QString name = QLatin1String(key);
-    return Prefs::isValueOfVariableDefined(name) ? Prefs::getStringOfVariable(name) : fallback;
-}
-
-void writeSetting(TextOutputStream& stream, const char* key, const QString& value)
-{
-    stream.writeLine(QLatin1String(key) + QLatin1String(" = ") + value);
 }
 
 } // namespace
@@ -58,16 +121,11 @@ void loadPreferences()
     } else {
         App::instance()->displayMessage(noFolderMessage);
     }
-    const QString one = QStringLiteral("1");
-    mainWindowLeft_ = integerOr("MAINWINDOWLEFT", -1);
-    mainWindowTop_ = integerOr("MAINWINDOWTOP", -1);
-    PreferencesWindow::instance()->WaitRecordTextField()->setText(textOr("WAITRECORD", one));
-    PreferencesWindow::instance()->BeepRecordCheckBox()->setChecked(booleanOr("BEEPRECORD", true));
-    PreferencesWindow::instance()->RemoveTextField()->setText(textOr("REMOVE", one));
-    PreferencesWindow::instance()->WaitPlayTextField()->setText(textOr("WAITPLAY", one));
-    PreferencesWindow::instance()->TimesTextField()->setText(textOr("TIMES", one));
-    PreferencesWindow::instance()->BeepPlayCheckBox()->setChecked(booleanOr("BEEPPLAY", true));
-    checkforUpdate_ = booleanOr("CHECKFORUPDATE", false);
+    for (const Setting& setting : settings) {
+        if (setting.apply) {
+            setting.apply(loaded(setting));
+        }
+    }
 }
 
 void savePreferences()
@@ -90,25 +148,14 @@ void savePreferences()
     try {
         stream.emplace(*file);
     } catch (const IOException&) {
-        App::instance()->displayMessage(QStringLiteral("The preferences file could not be created."));
+        App::instance()->displayMessage(
+            QStringLiteral("The preferences file could not be created."));
         return;
     }
-    const App* app = App::instance();
-    stream->setMacCreator(app->ApplicationCreatorCodeMBS());
-    writeSetting(*stream, "APPLICATIONNAME", app->ApplicationNameMBS());
-    writeSetting(*stream, "APPLICATIONVERSION",
-                 QStringLiteral("%1.%2").arg(app->MajorVersion()).arg(app->MinorVersion()));
-    writeSetting(*stream, "MAINWINDOWLEFT", QString::number(mainWindowLeft_));
-    writeSetting(*stream, "MAINWINDOWTOP", QString::number(mainWindowTop_));
-    writeSetting(*stream, "WAITRECORD", PreferencesWindow::instance()->WaitRecordTextField()->text());
-    writeSetting(*stream, "BEEPRECORD",
-                 Prefs::getStringFromBoolean(PreferencesWindow::instance()->BeepRecordCheckBox()->isChecked()));
-    writeSetting(*stream, "REMOVE", PreferencesWindow::instance()->RemoveTextField()->text());
-    writeSetting(*stream, "WAITPLAY", PreferencesWindow::instance()->WaitPlayTextField()->text());
-    writeSetting(*stream, "TIMES", PreferencesWindow::instance()->TimesTextField()->text());
-    writeSetting(*stream, "BEEPPLAY",
-                 Prefs::getStringFromBoolean(PreferencesWindow::instance()->BeepPlayCheckBox()->isChecked()));
-    writeSetting(*stream, "CHECKFORUPDATE", Prefs::getStringFromBoolean(checkforUpdate_));
+    stream->setMacCreator(App::instance()->ApplicationCreatorCodeMBS());
+    for (const Setting& setting : settings) {
+        stream->writeLine(lineOf(setting));
+    }
     stream->close();
 }
 
