@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
-
 #include <cstdio>
 #include <vector>
 
@@ -72,17 +71,19 @@ int main(int argc, char** argv)
     const std::vector<int> periods = {1, 2, 5, 10};
 
     std::printf("Timer (timerfd), %d ms runs\n", runMs);
-    std::printf("%6s  %6s  %11s  %10s  %7s\n", "period", "ticks", "expected_ms", "elapsed_ms", "drift_%");
+    std::printf("%6s  %6s  %11s  %10s  %7s\n", "period", "ticks", "expected_ms", "elapsed_ms",
+                "drift_%");
     for (const int period : periods) {
         const int ticks = runMs / period;
         const TimerRun run = runTimer(period, ticks);
         const double expectedMs = double(ticks) * period;
-        std::printf("%6d  %6d  %11.0f  %10.2f  %7.3f\n", period, run.ticks, expectedMs, run.elapsedMs,
-                    (run.elapsedMs - expectedMs) / expectedMs * 100.0);
+        std::printf("%6d  %6d  %11.0f  %10.2f  %7.3f\n", period, run.ticks, expectedMs,
+                    run.elapsedMs, (run.elapsedMs - expectedMs) / expectedMs * 100.0);
     }
 
     std::printf("\nQTimer (Qt::PreciseTimer) over the same wall time\n");
-    std::printf("%6s  %7s  %14s  %12s  %6s\n", "period", "wall_ms", "expected_ticks", "qtimer_ticks", "lost_%");
+    std::printf("%6s  %7s  %14s  %12s  %6s\n", "period", "wall_ms", "expected_ticks",
+                "qtimer_ticks", "lost_%");
     for (const int period : periods) {
         const int expected = runMs / period;
         const int ticks = runQTimer(period, runMs);

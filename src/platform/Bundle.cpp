@@ -56,8 +56,9 @@ Info readInfo()
 
 std::optional<QString> resourcesFolder()
 {
-    const QString folder = resourcesOverride.value_or(
-        QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../Resources")));
+    const QString folder =
+        resourcesOverride.value_or(QDir(QCoreApplication::applicationDirPath())
+                                       .absoluteFilePath(QStringLiteral("../Resources")));
     if (!QFileInfo(folder).isDir()) {
         return std::nullopt;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The application bundle: bin/ with the executable and Resources/ beside it. Resources/Info.ini

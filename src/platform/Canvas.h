@@ -3,7 +3,6 @@
 #include "Picture.h"
 
 #include <QWidget>
-
 #include <functional>
 
 // A control that shows a backdrop picture and reports presses and releases with the pointer's

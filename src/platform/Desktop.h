@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 // What the program asks of the desktop around it. Tests put a recording double in its place.

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // A kind of document the program reads and writes, as the open and save dialogs offer it.

@@ -1,11 +1,10 @@
 #include "Exceptions.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
-
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -89,11 +88,10 @@ RuntimeException RuntimeException::wrap(const std::exception& foreign)
 }
 
 IOException::IOException(int errnoValue, const QString& path)
-    : RuntimeException(QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errnoValue))),
-                       errnoValue)
+    : RuntimeException(
+          QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errnoValue))),
+          errnoValue)
 {
 }
 
-NilObjectException::NilObjectException(QString message) : RuntimeException(std::move(message))
-{
-}
+NilObjectException::NilObjectException(QString message) : RuntimeException(std::move(message)) {}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QSocketNotifier>
-
 #include <functional>
 
 // Calls back when a file descriptor becomes readable; what the callback throws is delivered as

@@ -3,10 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-
-#include <sys/xattr.h>
-
 #include <climits>
+#include <sys/xattr.h>
 
 namespace Files {
 
@@ -25,7 +23,8 @@ void setCode(int fd, const char* attribute, const QString& code)
 QString readCode(const QString& path, const char* attribute)
 {
     char value[64];
-    const ssize_t size = getxattr(QFile::encodeName(path).constData(), attribute, value, sizeof value);
+    const ssize_t size =
+        getxattr(QFile::encodeName(path).constData(), attribute, value, sizeof value);
     return size > 0 ? QString::fromUtf8(value, size) : QString();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPixmap>
-
 #include <memory>
 
 // A loaded picture is one shared object: buttons compare pictures by identity, not content.

@@ -1,17 +1,14 @@
 #pragma once
 
 #include <QPointer>
-
 #include <utility>
 
 // The one instance of a window that the program finds again by its class. Qt owns it as it owns
 // any object: whoever deletes it leaves the holder empty, and the next get() makes a new one.
-template <typename T>
-class SharedInstance {
+template <typename T> class SharedInstance {
 public:
     // The live instance, or a new one from make().
-    template <typename Make>
-    T* get(Make make)
+    template <typename Make> T* get(Make make)
     {
         if (!object_) {
             object_ = make();

@@ -5,14 +5,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -186,7 +184,8 @@ void TextOutputStream::flush()
 {
     qsizetype written = 0;
     while (written < buffer_.size()) {
-        const ssize_t count = ::write(fd_, buffer_.constData() + written, size_t(buffer_.size() - written));
+        const ssize_t count =
+            ::write(fd_, buffer_.constData() + written, size_t(buffer_.size() - written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -208,8 +207,7 @@ void TextOutputStream::close()
         failAndAbandon();
     }
     const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 ||
-        ::rename(temporaryPath_.constData(), target_.constData()) != 0) {
+    if (::close(fd) != 0 || ::rename(temporaryPath_.constData(), target_.constData()) != 0) {
         const int error = errno;
         ::unlink(temporaryPath_.constData());
         throw IOException(error, path_);

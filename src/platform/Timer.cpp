@@ -2,13 +2,12 @@
 
 #include "FdNotifier.h"
 
-#include <sys/timerfd.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <sys/timerfd.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +40,8 @@ Timer::Timer(QObject* parent) : QObject(parent)
     if (fd_ < 0) {
         throw std::system_error(errno, std::generic_category(), "timerfd_create");
     }
-    notifier_ = new FdNotifier(fd_, [this] { expired(); }, this);
+    notifier_ = new FdNotifier(
+        fd_, [this] { expired(); }, this);
 }
 
 Timer::~Timer()

@@ -44,7 +44,8 @@ void loadFile(const std::optional<QString>& file)
             continue;
         }
         const QString key = line.first(at).trimmed();
-        dictionary_->insert(TextRules::foldAsciiCase(key), line.sliced(at + separator.size()).trimmed());
+        dictionary_->insert(TextRules::foldAsciiCase(key),
+                            line.sliced(at + separator.size()).trimmed());
     }
     stream.close();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Reads a text file of "KEY = value" lines into a dictionary and answers typed questions about

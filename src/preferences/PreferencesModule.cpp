@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-
 #include <optional>
 #include <variant>
 
@@ -53,7 +52,8 @@ const Setting settings[] = {
     {"MAINWINDOWTOP", -1, [] { return Value(mainWindowTop_); },
      [](const Value& v) { mainWindowTop_ = std::get<qint32>(v); }},
     // The first setting that reaches the sheet, which creates it.
-    {"WAITRECORD", QStringLiteral("1"), [] { return Value(sheet()->WaitRecordTextField()->text()); },
+    {"WAITRECORD", QStringLiteral("1"),
+     [] { return Value(sheet()->WaitRecordTextField()->text()); },
      [](const Value& v) { sheet()->WaitRecordTextField()->setText(std::get<QString>(v)); }},
     {"BEEPRECORD", true, [] { return Value(sheet()->BeepRecordCheckBox()->isChecked()); },
      [](const Value& v) { sheet()->BeepRecordCheckBox()->setChecked(std::get<bool>(v)); }},

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
-
 #include <limits>
 
 SharedInstance<PreferencesWindow> PreferencesWindow::shared_;
@@ -234,7 +233,6 @@ void PreferencesWindow::enterEvent(QEnterEvent* event)
     QDialog::enterEvent(event);
     Event_MouseEnter();
 }
-
 
 QString PreferencesWindow::RecorderGroupBoxCaption()
 {

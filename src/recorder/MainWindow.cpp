@@ -50,8 +50,8 @@ MainWindow::MainWindow() : QWidget(nullptr)
 
 void MainWindow::Layout()
 {
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
+                   Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -84,28 +84,35 @@ void MainWindow::CreateControls0()
     recordTimer_ = createTimer("RecordTimer", 10);
 
     loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag(), LoadPicture());
-    loadCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return LoadCanvas_MouseDown(c, x, y); });
+    loadCanvas_->onMouseDown(
+        [this](Canvas* c, int x, int y) { return LoadCanvas_MouseDown(c, x, y); });
 
     saveCanvas_ = createCanvas("SaveCanvas", 30, SaveCanvasHelpTag(), SavePicture());
-    saveCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return SaveCanvas_MouseDown(c, x, y); });
+    saveCanvas_->onMouseDown(
+        [this](Canvas* c, int x, int y) { return SaveCanvas_MouseDown(c, x, y); });
 
     playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag(), PlayPicture());
-    playCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
+    playCanvas_->onMouseDown(
+        [this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
 
     recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag(), RecordPicture());
-    recordCanvas_->onMouseDown([this](Canvas* c, int x, int y) { return RecordCanvas_MouseDown(c, x, y); });
+    recordCanvas_->onMouseDown(
+        [this](Canvas* c, int x, int y) { return RecordCanvas_MouseDown(c, x, y); });
 
-    preferencesCanvas_ = createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag(), PreferencesPicture());
+    preferencesCanvas_ =
+        createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag(), PreferencesPicture());
     preferencesCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return PreferencesCanvas_MouseDown(c, x, y); });
-    preferencesCanvas_->onMouseUp([this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
+    preferencesCanvas_->onMouseUp(
+        [this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
 
     waitRecordTimer_ = createTimer("WaitRecordTimer", 1000);
     playTimer_ = createTimer("PlayTimer", 10);
     waitPlayTimer_ = createTimer("WaitPlayTimer", 1000);
 }
 
-Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag, Picture picture)
+Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag,
+                                 Picture picture)
 {
     auto* canvas = new Canvas(strip_);
     canvas->setObjectName(QLatin1String(name));
@@ -192,17 +199,20 @@ void MainWindow::closeEvent(QCloseEvent* event)
 
 QString MainWindow::LoadCanvasHelpTag()
 {
-    return QCoreApplication::translate("MainWindow", "Load a record from disk...", "LoadCanvasHelpTag");
+    return QCoreApplication::translate("MainWindow", "Load a record from disk...",
+                                       "LoadCanvasHelpTag");
 }
 
 QString MainWindow::PlayCanvasHelpTag()
 {
-    return QCoreApplication::translate("MainWindow", "Play the last record recorded or loaded", "PlayCanvasHelpTag");
+    return QCoreApplication::translate("MainWindow", "Play the last record recorded or loaded",
+                                       "PlayCanvasHelpTag");
 }
 
 QString MainWindow::PreferencesCanvasHelpTag()
 {
-    return QCoreApplication::translate("MainWindow", "Open the Preferences window...", "PreferencesCanvasHelpTag");
+    return QCoreApplication::translate("MainWindow", "Open the Preferences window...",
+                                       "PreferencesCanvasHelpTag");
 }
 
 QString MainWindow::RecordCanvasHelpTag()
@@ -212,7 +222,8 @@ QString MainWindow::RecordCanvasHelpTag()
 
 QString MainWindow::SaveCanvasHelpTag()
 {
-    return QCoreApplication::translate("MainWindow", "Save the record to disk...", "SaveCanvasHelpTag");
+    return QCoreApplication::translate("MainWindow", "Save the record to disk...",
+                                       "SaveCanvasHelpTag");
 }
 
 QString MainWindow::RecordFileNameMessage()

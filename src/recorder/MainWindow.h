@@ -4,7 +4,6 @@
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
-
 #include <deque>
 #include <vector>
 

@@ -17,7 +17,8 @@ const Picture& bundlePicture(Picture& pic, const char* name)
     }
     const auto file = Files::child(*resources, QLatin1String(name) + QLatin1String(".png"));
     if (!file) {
-        throw NilObjectException(QStringLiteral("No file reference for %1.png").arg(QLatin1String(name)));
+        throw NilObjectException(
+            QStringLiteral("No file reference for %1.png").arg(QLatin1String(name)));
     }
     QPixmap loaded;
     if (loaded.load(*file, "PNG")) {

@@ -1,10 +1,9 @@
 #include "platform/Exceptions.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <stdexcept>
 #include <vector>
 
@@ -73,7 +72,8 @@ TEST(ExceptionsTest, IOExceptionCarriesErrnoAndPath)
         FAIL() << "no exception";
     } catch (const RuntimeException& error) {
         EXPECT_EQ(error.ErrorNumber(), ENOENT);
-        EXPECT_TRUE(error.Message().contains(QLatin1String("/nowhere/file.txt"))) << qPrintable(error.Message());
+        EXPECT_TRUE(error.Message().contains(QLatin1String("/nowhere/file.txt")))
+            << qPrintable(error.Message());
         EXPECT_TRUE(error.Message().contains(QString::fromLocal8Bit(std::strerror(ENOENT))))
             << qPrintable(error.Message());
         EXPECT_STREQ(error.what(), error.Message().toUtf8().constData());
@@ -104,8 +104,10 @@ TEST(ExceptionsTest, WrapKeepsTheForeignTypeAndMessage)
 {
     const std::vector<ForeignCase> cases = {
         {[] { return RuntimeException::wrap(std::runtime_error("x")); }, "std::runtime_error", "x"},
-        {[] { return RuntimeException::wrap(std::out_of_range("index 3")); }, "std::out_of_range", "index 3"},
-        {[] { return RuntimeException::wrap(std::bad_alloc()); }, "std::bad_alloc", "std::bad_alloc"},
+        {[] { return RuntimeException::wrap(std::out_of_range("index 3")); }, "std::out_of_range",
+         "index 3"},
+        {[] { return RuntimeException::wrap(std::bad_alloc()); }, "std::bad_alloc",
+         "std::bad_alloc"},
     };
     for (const ForeignCase& c : cases) {
         const RuntimeException wrapped = c.wrap();

@@ -1,8 +1,7 @@
 #include "platform/Files.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
+#include <gtest/gtest.h>
 #include <optional>
 #include <vector>
 

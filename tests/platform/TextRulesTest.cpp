@@ -1,11 +1,9 @@
 #include "platform/TextRules.h"
 
 #include <QString>
-
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>

@@ -1,21 +1,19 @@
+#include "platform/TextStreams.h"
+
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "platform/TextStreams.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
+#include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
-
+#include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <functional>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -103,7 +101,8 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
         {"cr then cr lf", "a\r\r\nb", QStringList({"a", "", "b"})},
         // LF CR is two line ends, not one.
         {"lf then cr", "a\n\rb", QStringList({"a", "", "b"})},
-        {"utf-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n", QStringList({QStringLiteral("café € 😀")})},
+        {"utf-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n",
+         QStringList({QStringLiteral("café € 😀")})},
         // The CR is the last byte of the first read, its LF the first of the next.
         {"cr lf across the chunk boundary", QByteArray(readChunk - 1, 'x') + "\r\nnext\n",
          QStringList({longLine, "next"})},
@@ -111,13 +110,14 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
          QStringList({longLine})},
         {"cr lf just after the chunk boundary", QByteArray(readChunk, 'x') + "\r\nnext",
          QStringList({QString(readChunk, u'x'), "next"})},
-        {"utf-8 character split by the chunk boundary", QByteArray(readChunk - 1, 'x') + "\xc3\xa9\n",
-         QStringList({longLine + u'é'})},
+        {"utf-8 character split by the chunk boundary",
+         QByteArray(readChunk - 1, 'x') + "\xc3\xa9\n", QStringList({longLine + u'é'})},
         {"one megabyte line", QByteArray(1 << 20, 'y') + "\nz", QStringList({megabyteLine, "z"})},
     };
     int index = 0;
     for (const LinesCase& c : cases) {
-        const QStringList lines = readLines(writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes));
+        const QStringList lines =
+            readLines(writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes));
         ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             // Sizes first: printing a megabyte line on failure helps nobody.
@@ -302,8 +302,10 @@ void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& c
 TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
 {
     const std::vector<OpenErrorCase> cases = {
-        {"missing file", [](const QString& f) { return f + QStringLiteral("/missing.txt"); }, ENOENT, false},
-        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); }, ENOENT, false},
+        {"missing file", [](const QString& f) { return f + QStringLiteral("/missing.txt"); },
+         ENOENT, false},
+        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); },
+         ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"no read permission", unreadableFile, EACCES, true},
     };
@@ -313,7 +315,8 @@ TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
 TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
 {
     const std::vector<OpenErrorCase> cases = {
-        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); }, ENOENT, false},
+        {"missing folder", [](const QString& f) { return f + QStringLiteral("/none/x.txt"); },
+         ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"read-only folder", fileInReadOnlyFolder, EACCES, true},
     };
@@ -328,7 +331,8 @@ bool takesUserAttributes(const QString& folder)
         return false;
     }
     file.close();
-    const bool supported = ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
+    const bool supported =
+        ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
     QFile::remove(probe);
     return supported;
 }

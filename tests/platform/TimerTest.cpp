@@ -1,14 +1,13 @@
+#include "platform/Timer.h"
+
+#include "platform/Exceptions.h"
 #include "support/RecordingDesktop.h"
 #include "support/Wait.h"
-#include "platform/Exceptions.h"
-#include "platform/Timer.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
-
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -211,9 +210,11 @@ TEST(TimerTest, ExceptionInARepeatingActionIsReportedAndTheTimerGoesOn)
     timer.setMode(Timer::Mode::Off);
     const QStringList messages = testDesktop().messages();
     ASSERT_EQ(messages.size(), 1) << qPrintable(messages.join(u'|'));
-    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("Unhandled exception\nType: IOException\n")))
+    EXPECT_TRUE(
+        messages.first().startsWith(QStringLiteral("Unhandled exception\nType: IOException\n")))
         << qPrintable(messages.first());
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("/nowhere/record.mimxd"))) << qPrintable(messages.first());
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("/nowhere/record.mimxd")))
+        << qPrintable(messages.first());
 }
 
 } // namespace

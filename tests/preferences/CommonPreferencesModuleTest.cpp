@@ -1,10 +1,10 @@
-#include "platform/Exceptions.h"
 #include "preferences/CommonPreferencesModule.h"
+
+#include "platform/Exceptions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace Prefs = CommonPreferencesModule;
@@ -85,16 +85,11 @@ TEST_F(CommonPreferencesModuleTest, GettersByStateOfTheKey)
     load("EMPTY = \nTRUE = True\nLOWER = true\nFALSE = False\nONE = 1\n"
          "FRACTION = 2.5\nNEGATIVE = -2.5\nTRAILING = 12abc\nWORD = abc\n");
     const Case cases[] = {
-        {"ABSENT", false, "", false, 0, 0},
-        {"EMPTY", false, "", false, 0, 0},
-        {"TRUE", true, "True", true, 0, 0},
-        {"LOWER", true, "true", true, 0, 0},
-        {"FALSE", true, "False", false, 0, 0},
-        {"ONE", true, "1", false, 1, 1},
-        {"FRACTION", true, "2.5", false, 2.5, 3},
-        {"NEGATIVE", true, "-2.5", false, -2.5, -3},
-        {"TRAILING", true, "12abc", false, 12, 12},
-        {"WORD", true, "abc", false, 0, 0},
+        {"ABSENT", false, "", false, 0, 0},         {"EMPTY", false, "", false, 0, 0},
+        {"TRUE", true, "True", true, 0, 0},         {"LOWER", true, "true", true, 0, 0},
+        {"FALSE", true, "False", false, 0, 0},      {"ONE", true, "1", false, 1, 1},
+        {"FRACTION", true, "2.5", false, 2.5, 3},   {"NEGATIVE", true, "-2.5", false, -2.5, -3},
+        {"TRAILING", true, "12abc", false, 12, 12}, {"WORD", true, "abc", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

@@ -3,10 +3,8 @@
 #include "shell/CheckForUpdateContainerControl.h"
 
 #include <QCheckBox>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {

@@ -1,11 +1,12 @@
-#include "support/RecordingDesktop.h"
+#include "preferences/PreferencesModule.h"
+
 #include "platform/Files.h"
 #include "preferences/CommonPreferencesModule.h"
-#include "preferences/PreferencesModule.h"
 #include "preferences/PreferencesWindow.h"
 #include "preferences/ResetPreferencesContainerControl.h"
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
+#include "support/RecordingDesktop.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -13,10 +14,8 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
-
-#include <sys/xattr.h>
-
 #include <gtest/gtest.h>
+#include <sys/xattr.h>
 
 namespace {
 
@@ -30,9 +29,9 @@ struct Settings {
 Settings settingsInSheet()
 {
     PreferencesWindow* s = PreferencesWindow::instance();
-    return {s->WaitRecordTextField()->text(), s->RemoveTextField()->text(), s->WaitPlayTextField()->text(),
-            s->TimesTextField()->text(),      s->BeepRecordCheckBox()->isChecked(),
-            s->BeepPlayCheckBox()->isChecked()};
+    return {s->WaitRecordTextField()->text(),     s->RemoveTextField()->text(),
+            s->WaitPlayTextField()->text(),       s->TimesTextField()->text(),
+            s->BeepRecordCheckBox()->isChecked(), s->BeepPlayCheckBox()->isChecked()};
 }
 
 void putInSheet(const Settings& settings)
@@ -67,7 +66,8 @@ void presetNonDefaults()
     putInSheet({"9", "9", "9", "9", false, false});
 }
 
-// Each test is one launch: its own Preferences folder, no sheet yet, no dictionary, fresh variables.
+// Each test is one launch: its own Preferences folder, no sheet yet, no dictionary, fresh
+// variables.
 class PreferencesModuleTest : public testing::Test {
 protected:
     void SetUp() override
@@ -95,7 +95,10 @@ protected:
         PreferencesModule::resetPreferences_ = false;
     }
 
-    static void useConfigFolder(const QString& folder) { qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder)); }
+    static void useConfigFolder(const QString& folder)
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder));
+    }
 
     QString prefsPath() const { return home_.filePath(QStringLiteral("config/Mimorix")); }
 
@@ -118,7 +121,6 @@ protected:
     QTemporaryDir home_;
     QByteArray savedConfigHome_;
 };
-
 
 } // namespace
 
@@ -248,9 +250,11 @@ TEST_F(PreferencesModuleTest, FileThatCannotBeCreatedIsReportedAndNothingWritten
     PreferencesModule::loadPreferences();
     ASSERT_TRUE(QDir().mkpath(prefsPath()));
     PreferencesModule::savePreferences();
-    EXPECT_EQ(testDesktop().messages(), QStringList{QStringLiteral("The preferences file could not be created.")});
+    EXPECT_EQ(testDesktop().messages(),
+              QStringList{QStringLiteral("The preferences file could not be created.")});
     EXPECT_TRUE(QFileInfo(prefsPath()).isDir());
-    EXPECT_EQ(QDir(home_.filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+    EXPECT_EQ(QDir(home_.filePath(QStringLiteral("config")))
+                  .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("Mimorix")});
 }
 
@@ -273,7 +277,8 @@ TEST_F(PreferencesModuleTest, CloseEventSavesWithTheCreatorCode)
     App::instance()->Event_Close();
     EXPECT_TRUE(readPrefs().contains("\nTIMES = 4\n"));
     char probe[8];
-    if (getxattr(QFile::encodeName(prefsPath()).constData(), "user.mac.creator", probe, sizeof probe) < 0 &&
+    if (getxattr(QFile::encodeName(prefsPath()).constData(), "user.mac.creator", probe,
+                 sizeof probe) < 0 &&
         errno == ENOTSUP) {
         GTEST_SKIP() << "no user extended attributes here";
     }

@@ -1,14 +1,15 @@
-#include "support/RecordingDesktop.h"
+#include "preferences/PreferencesWindow.h"
+
 #include "platform/Bundle.h"
 #include "platform/Canvas.h"
 #include "platform/Timer.h"
 #include "preferences/PreferencesModule.h"
-#include "preferences/PreferencesWindow.h"
 #include "preferences/ResetPreferencesContainerControl.h"
 #include "recorder/MainWindow.h"
 #include "recorder/Pictures.h"
 #include "shell/App.h"
 #include "shell/CheckForUpdateContainerControl.h"
+#include "support/RecordingDesktop.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,10 +23,8 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTranslator>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,18 +1,18 @@
-#include "support/RecordingDesktop.h"
+#include "recorder/MainWindow.h"
+
 #include "platform/Bundle.h"
-#include "platform/Exceptions.h"
 #include "platform/Canvas.h"
+#include "platform/Exceptions.h"
 #include "platform/Timer.h"
 #include "preferences/PreferencesModule.h"
-#include "recorder/MainWindow.h"
 #include "recorder/Pictures.h"
 #include "shell/App.h"
+#include "support/RecordingDesktop.h"
 
 #include <QDir>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTranslator>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +40,8 @@ void click(Canvas* canvas, QEvent::Type type)
 {
     const QPointF at(3, 4);
     QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(canvas, &event);
 }
 
@@ -67,12 +68,26 @@ TEST_F(MainWindowTest, NewWindowHasItsControlsInCreationOrder)
         const char* helpTag;
     };
     const std::vector<Button> buttons = {
-        {window->LoadCanvas(), "LoadCanvas", {1, 1, 28, 30}, LoadPicture(), "Load a record from disk..."},
-        {window->SaveCanvas(), "SaveCanvas", {30, 1, 28, 30}, SavePicture(), "Save the record to disk..."},
-        {window->PlayCanvas(), "PlayCanvas", {88, 1, 28, 30}, PlayPicture(),
+        {window->LoadCanvas(),
+         "LoadCanvas",
+         {1, 1, 28, 30},
+         LoadPicture(),
+         "Load a record from disk..."},
+        {window->SaveCanvas(),
+         "SaveCanvas",
+         {30, 1, 28, 30},
+         SavePicture(),
+         "Save the record to disk..."},
+        {window->PlayCanvas(),
+         "PlayCanvas",
+         {88, 1, 28, 30},
+         PlayPicture(),
          "Play the last record recorded or loaded"},
         {window->RecordCanvas(), "RecordCanvas", {59, 1, 28, 30}, RecordPicture(), "Record"},
-        {window->PreferencesCanvas(), "PreferencesCanvas", {117, 1, 28, 30}, PreferencesPicture(),
+        {window->PreferencesCanvas(),
+         "PreferencesCanvas",
+         {117, 1, 28, 30},
+         PreferencesPicture(),
          "Open the Preferences window..."},
     };
     // Creation order is the tab order: Load, Save, Play, Record, Preferences.
@@ -171,7 +186,8 @@ TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
         {window->SaveCanvas(), &MainWindow::SaveCanvas_MouseDown, SavePicture()},
         {window->PlayCanvas(), &MainWindow::PlayCanvas_MouseDown, PlayPicture()},
         {window->RecordCanvas(), &MainWindow::RecordCanvas_MouseDown, RecordPicture()},
-        {window->PreferencesCanvas(), &MainWindow::PreferencesCanvas_MouseDown, PreferencesPicture()},
+        {window->PreferencesCanvas(), &MainWindow::PreferencesCanvas_MouseDown,
+         PreferencesPicture()},
     };
     for (const Press& p : presses) {
         SCOPED_TRACE(p.canvas->objectName().toStdString());
@@ -181,7 +197,8 @@ TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
     for (const Press& p : presses) {
         EXPECT_EQ(p.canvas->backdrop(), p.picture);
     }
-    for (Timer* timer : {window->RecordTimer(), window->WaitRecordTimer(), window->PlayTimer(), window->WaitPlayTimer()}) {
+    for (Timer* timer : {window->RecordTimer(), window->WaitRecordTimer(), window->PlayTimer(),
+                         window->WaitPlayTimer()}) {
         EXPECT_EQ(timer->mode(), Timer::Mode::Off);
     }
     EXPECT_EQ(window->sampleCount(), 0);
@@ -190,7 +207,8 @@ TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
 TEST_F(MainWindowTest, HelpTagsAndFileNameTranslateApart)
 {
     QTranslator french;
-    ASSERT_TRUE(french.load(QStringLiteral("mimorix_fr"), QDir(*Bundle::resourcesFolder()).filePath("translations")));
+    ASSERT_TRUE(french.load(QStringLiteral("mimorix_fr"),
+                            QDir(*Bundle::resourcesFolder()).filePath("translations")));
     QCoreApplication::installTranslator(&french);
     MainWindow* window = freshWindow();
     const QString helpTag = window->RecordCanvas()->helpTag();
@@ -206,14 +224,15 @@ TEST(CanvasTest, ExceptionInAHandlerIsReportedAndTheCanvasGoesOn)
 {
     Canvas canvas;
     int releases = 0;
-    canvas.onMouseDown([](Canvas*, int, int) -> bool { throw NilObjectException(QStringLiteral("press")); });
+    canvas.onMouseDown(
+        [](Canvas*, int, int) -> bool { throw NilObjectException(QStringLiteral("press")); });
     canvas.onMouseUp([&](Canvas*, int, int) { ++releases; });
     click(&canvas, QEvent::MouseButtonPress);
     click(&canvas, QEvent::MouseButtonRelease);
     EXPECT_EQ(releases, 0) << "a press that failed claims nothing";
     ASSERT_EQ(testDesktop().messages().size(), 1);
-    EXPECT_TRUE(testDesktop().messages().first().startsWith(
-        QStringLiteral("Unhandled exception\nType: NilObjectException\nNumber: 0\nMessage: press\nStack: ")));
+    EXPECT_TRUE(testDesktop().messages().first().startsWith(QStringLiteral(
+        "Unhandled exception\nType: NilObjectException\nNumber: 0\nMessage: press\nStack: ")));
 
     canvas.onMouseDown([](Canvas*, int, int) { return true; });
     click(&canvas, QEvent::MouseButtonPress);

@@ -1,12 +1,12 @@
+#include "recorder/Pictures.h"
+
 #include "platform/Bundle.h"
 #include "platform/Canvas.h"
 #include "platform/Exceptions.h"
-#include "recorder/Pictures.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // The cache lives for the whole process, so this program is the only one that loads pictures
@@ -25,10 +25,14 @@ protected:
         delete folder_;
     }
 
-    static QString pathOf(const char* name) { return QDir(folder_->path()).filePath(QLatin1String(name) + ".png"); }
+    static QString pathOf(const char* name)
+    {
+        return QDir(folder_->path()).filePath(QLatin1String(name) + ".png");
+    }
     static void provide(const char* name)
     {
-        ASSERT_TRUE(QFile::copy(QDir(original_).filePath(QLatin1String(name) + ".png"), pathOf(name)));
+        ASSERT_TRUE(
+            QFile::copy(QDir(original_).filePath(QLatin1String(name) + ".png"), pathOf(name)));
     }
 
     static inline QString original_;
@@ -98,7 +102,8 @@ TEST_F(PicturesTest, UnformableFileReferenceRaisesNilObject)
     // A resources folder so deep that no file name fits below it.
     QString deep = folder_->path();
     while (QFile::encodeName(deep).size() < 4096 - 16) {
-        deep += u'/' + QString(std::min<qsizetype>(200, 4096 - 17 - QFile::encodeName(deep).size()), u'd');
+        deep += u'/' +
+                QString(std::min<qsizetype>(200, 4096 - 17 - QFile::encodeName(deep).size()), u'd');
     }
     ASSERT_TRUE(QDir().mkpath(deep));
     Bundle::setResourcesFolderForTesting(deep);

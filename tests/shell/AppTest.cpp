@@ -1,14 +1,14 @@
-#include "support/RecordingDesktop.h"
+#include "shell/App.h"
+
 #include "platform/Exceptions.h"
 #include "preferences/PreferencesModule.h"
 #include "recorder/MainWindow.h"
-#include "shell/App.h"
 #include "shell/AppStartup.h"
+#include "support/RecordingDesktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,7 +71,10 @@ TEST_F(AppTest, ReportLinesFollowTheException)
 {
     const QString type = QStringLiteral("Type: (anonymous namespace)::FakeException");
     const std::vector<ReportCase> cases = {
-        {"empty message, six stack entries", {}, 43, 6,
+        {"empty message, six stack entries",
+         {},
+         43,
+         6,
          {type, "Number: 43", "Stack: s0", "- s1", "- s2", "- s3"}},
         {"no stack", "disk full", 28, 0, {type, "Number: 28", "Message: disk full"}},
         {"one stack entry", "m", 0, 1, {type, "Number: 0", "Message: m", "Stack: s0"}},
@@ -95,8 +98,8 @@ TEST_F(AppTest, DisplayMessageBringsToFrontThenBeepsThenShows)
     for (const QString& text : {QStringLiteral("Hello"), QString()}) {
         testDesktop().calls.clear();
         App::instance()->displayMessage(text);
-        EXPECT_EQ(testDesktop().calls,
-                  (QStringList{QStringLiteral("front"), QStringLiteral("beep"), QStringLiteral("message:") + text}));
+        EXPECT_EQ(testDesktop().calls, (QStringList{QStringLiteral("front"), QStringLiteral("beep"),
+                                                    QStringLiteral("message:") + text}));
     }
 }
 
@@ -108,8 +111,8 @@ TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
         bool handled;
     };
     const Case cases[] = {
-        {"aevt", "quit", true},  {"AEVT", "QUIT", true},  {"aevt", "odoc", false},
-        {"aevt", "", false},     {"misc", "quit", false}, {"", "", false},
+        {"aevt", "quit", true}, {"AEVT", "QUIT", true},  {"aevt", "odoc", false},
+        {"aevt", "", false},    {"misc", "quit", false}, {"", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eventClass) + "/" + c.eventID);
@@ -134,17 +137,20 @@ TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
 
 TEST_F(AppTest, QuitItemClosesTheMainWindowThenSavesThePreferences)
 {
-    const QString prefs = QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
+    const QString prefs =
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
     QFile::remove(prefs);
     PreferencesModule::mainWindowLeft_ = 12;
     MainWindow* window = MainWindow::instance();
     window->show();
     bool visibleAtSave = true;
     // Closing comes first: the save sees the window already hidden.
-    const auto watch = QObject::connect(App::instance(), &QCoreApplication::aboutToQuit, [&] {
-        visibleAtSave = window->isVisible();
-    });
-    EXPECT_EQ(runUntilExit([] { EXPECT_TRUE(App::instance()->runMenuHandler(QStringLiteral("AppleQuit"))); }), 0);
+    const auto watch = QObject::connect(App::instance(), &QCoreApplication::aboutToQuit,
+                                        [&] { visibleAtSave = window->isVisible(); });
+    EXPECT_EQ(runUntilExit([] {
+                  EXPECT_TRUE(App::instance()->runMenuHandler(QStringLiteral("AppleQuit")));
+              }),
+              0);
     QObject::disconnect(watch);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(visibleAtSave);
@@ -172,7 +178,8 @@ TEST_F(AppTest, MenuHandlersAreRegisteredByItemName)
         SCOPED_TRACE(c.item);
         testDesktop().calls.clear();
         EXPECT_TRUE(App::instance()->runMenuHandler(QLatin1String(c.item)));
-        EXPECT_EQ(testDesktop().calls, QStringList{QStringLiteral("open:") + QLatin1String(c.address)});
+        EXPECT_EQ(testDesktop().calls,
+                  QStringList{QStringLiteral("open:") + QLatin1String(c.address)});
     }
 }
 
@@ -189,8 +196,8 @@ TEST_F(AppTest, ExceptionEscapingAnEventIsReportedAndTheLoopGoesOn)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(after, 1);
     ASSERT_EQ(testDesktop().messages().size(), 1);
-    EXPECT_TRUE(testDesktop().messages().first().startsWith(
-        QStringLiteral("Unhandled exception\nType: IOException\nNumber: 13\nMessage: /x: Permission denied")));
+    EXPECT_TRUE(testDesktop().messages().first().startsWith(QStringLiteral(
+        "Unhandled exception\nType: IOException\nNumber: 13\nMessage: /x: Permission denied")));
 }
 
 TEST_F(AppTest, ApplicationFactsComeFromTheBundle)

@@ -10,8 +10,14 @@ class RecordingDesktop : public Desktop {
 public:
     void bringToFront() override { calls.append(QStringLiteral("front")); }
     void beep() override { calls.append(QStringLiteral("beep")); }
-    void showMessage(const QString& text) override { calls.append(QStringLiteral("message:") + text); }
-    void openAddress(const QString& address) override { calls.append(QStringLiteral("open:") + address); }
+    void showMessage(const QString& text) override
+    {
+        calls.append(QStringLiteral("message:") + text);
+    }
+    void openAddress(const QString& address) override
+    {
+        calls.append(QStringLiteral("open:") + address);
+    }
 
     // The texts of the messages shown, in order.
     QStringList messages() const;
