@@ -1,11 +1,10 @@
 #pragma once
 
+#include "Record.h"
 #include "platform/Picture.h"
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
-#include <deque>
-#include <vector>
 
 class Canvas;
 class Timer;
@@ -45,7 +44,7 @@ public:
     void Event_Moved();
 
     // The number of samples in the record.
-    qsizetype sampleCount() const { return qsizetype(xPositionList_.size()); }
+    qsizetype sampleCount() const { return record_.size(); }
 
     static QString RecordFileNameMessage();
 
@@ -68,22 +67,10 @@ private:
     static QString RecordCanvasHelpTag();
     static QString SaveCanvasHelpTag();
 
-    // Positions and keys in deques and flags in bit vectors keep a sample under 17 bytes, even
-    // right after a record has grown, with constant-time appends and removals at the end.
-    using IntegerList = std::deque<qint32>;
-    using FlagList = std::vector<bool>;
-
-    IntegerList xPositionList_;
-    IntegerList yPositionList_;
-    FlagList isButtonDownList_;
+    Record record_;
     qint32 playStep_ = 0;
     bool isButtonDown_ = false;
     qint32 numberOfRemainingLoops_ = 0;
-    IntegerList keyPressedList_;
-    FlagList isShiftPressedList_;
-    FlagList isControlPressedList_;
-    FlagList isOptionPressedList_;
-    FlagList isCommandPressedList_;
     qint32 keyPressedCode_ = 0;
 
     QWidget* strip_ = nullptr;
