@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -116,7 +117,8 @@ TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.eventClass) + "/" + c.eventID);
-        MainWindow* window = MainWindow::instance();
+        // A closed main window is deleted once its close has returned.
+        QPointer<MainWindow> window = MainWindow::instance();
         window->show();
         if (c.handled) {
             const int code = runUntilExit([&] {
@@ -124,8 +126,9 @@ TEST_F(AppTest, OnlyTheQuitAppleEventIsHandled)
                     AppleEvent{}, QLatin1String(c.eventClass), QLatin1String(c.eventID)));
             });
             EXPECT_EQ(code, 0);
-            EXPECT_FALSE(window->isVisible());
-            EXPECT_NE(MainWindow::instance(), window) << "a closed window is not handed out again";
+            EXPECT_TRUE(window.isNull() || !window->isVisible());
+            EXPECT_NE(MainWindow::instance(), window.data())
+                << "a closed window is not handed out again";
         } else {
             EXPECT_FALSE(App::instance()->Event_HandleAppleEvent(
                 AppleEvent{}, QLatin1String(c.eventClass), QLatin1String(c.eventID)));
@@ -141,18 +144,18 @@ TEST_F(AppTest, QuitItemClosesTheMainWindowThenSavesThePreferences)
         QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
     QFile::remove(prefs);
     PreferencesModule::mainWindowLeft_ = 12;
-    MainWindow* window = MainWindow::instance();
+    QPointer<MainWindow> window = MainWindow::instance();
     window->show();
     bool visibleAtSave = true;
     // Closing comes first: the save sees the window already hidden.
     const auto watch = QObject::connect(App::instance(), &QCoreApplication::aboutToQuit,
-                                        [&] { visibleAtSave = window->isVisible(); });
+                                        [&] { visibleAtSave = window && window->isVisible(); });
     EXPECT_EQ(runUntilExit([] {
                   EXPECT_TRUE(App::instance()->runMenuHandler(QStringLiteral("AppleQuit")));
               }),
               0);
     QObject::disconnect(watch);
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_FALSE(visibleAtSave);
     QFile saved(prefs);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
