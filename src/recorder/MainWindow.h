@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
+#include <utility>
 
 class Canvas;
 class Timer;
@@ -37,7 +38,11 @@ public:
     bool PlayCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool RecordCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool PreferencesCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void RecordCanvas_MouseUp(Canvas* canvas, int x, int y);
     void PreferencesCanvas_MouseUp(Canvas* canvas, int x, int y);
+
+    void RecordTimer_Action();
+    void WaitRecordTimer_Action();
 
     void Event_Open();
     void Event_Close();
@@ -45,6 +50,9 @@ public:
 
     // The number of samples in the record.
     qsizetype sampleCount() const { return record_.size(); }
+    const Record& record() const { return record_; }
+    // Puts another record in place of this one, whole, as loading a document does.
+    void replaceRecord(Record record) { record_ = std::move(record); }
 
     static QString RecordFileNameMessage();
 
@@ -59,7 +67,17 @@ private:
     void CreateControls();
     void CreateControls0();
     Canvas* createCanvas(const char* name, int left, const QString& helpTag, Picture picture);
-    Timer* createTimer(const char* name, int period);
+    Timer* createTimer(const char* name, int period, void (MainWindow::*action)() = nullptr);
+
+    // The three displays; each sets the five pictures in the order Load, Save, Play, Record,
+    // Preferences.
+    void showPictures(const Picture& load, const Picture& save, const Picture& play,
+                      const Picture& record, const Picture& preferences);
+    void showIdleDisplay();
+    void showRecordingDisplay();
+
+    void startWaitingToRecord();
+    void stopRecording();
 
     static QString LoadCanvasHelpTag();
     static QString PlayCanvasHelpTag();
