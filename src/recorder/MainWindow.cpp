@@ -94,6 +94,7 @@ void MainWindow::CreateControls0()
     playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag(), PlayPicture());
     playCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
+    playCanvas_->onMouseUp([this](Canvas* c, int x, int y) { PlayCanvas_MouseUp(c, x, y); });
 
     recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag(), RecordPicture());
     recordCanvas_->onMouseDown(
@@ -108,8 +109,8 @@ void MainWindow::CreateControls0()
         [this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
 
     waitRecordTimer_ = createTimer("WaitRecordTimer", 1000, &MainWindow::WaitRecordTimer_Action);
-    playTimer_ = createTimer("PlayTimer", 10);
-    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000);
+    playTimer_ = createTimer("PlayTimer", 10, &MainWindow::PlayTimer_Action);
+    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000, &MainWindow::WaitPlayTimer_Action);
 }
 
 Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag,
@@ -129,9 +130,7 @@ Timer* MainWindow::createTimer(const char* name, int period, void (MainWindow::*
     timer->setObjectName(QLatin1String(name));
     timer->setMode(Timer::Mode::Off);
     timer->setPeriod(period);
-    if (action) {
-        timer->setAction([this, action] { (this->*action)(); });
-    }
+    timer->setAction([this, action] { (this->*action)(); });
     return timer;
 }
 
@@ -154,6 +153,12 @@ void MainWindow::showIdleDisplay()
 void MainWindow::showRecordingDisplay()
 {
     showPictures(DimmedLoadPicture(), DimmedSavePicture(), DimmedPlayPicture(), StopPicture(),
+                 DimmedPreferencesPicture());
+}
+
+void MainWindow::showPlayingDisplay()
+{
+    showPictures(DimmedLoadPicture(), DimmedSavePicture(), StopPicture(), DimmedRecordPicture(),
                  DimmedPreferencesPicture());
 }
 

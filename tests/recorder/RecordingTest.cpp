@@ -178,6 +178,7 @@ TEST_F(RecordingTest, EndOfTheWaitBeepsByTheSettingThenEmptiesAndSamples)
             clickRecord();
             EXPECT_EQ(window->sampleCount(), 2) << "the record waits for the wait to end";
             settings->BeepRecordCheckBox()->setChecked(atEnd);
+            clickPlay(); // the dimmed Play button puts up the idle display
             endRecordWait();
 
             EXPECT_EQ(display(), "recording");

@@ -1,5 +1,7 @@
 #include "FakeInputState.h"
 
+#include "recorder/Replay.h"
+
 FakeInputState& FakeInputState::install()
 {
     auto fake = std::make_unique<FakeInputState>();
@@ -28,4 +30,9 @@ bool FakeInputState::isKeyDown(int macKeyCode)
 {
     ++keyTests;
     return macKeyCode >= 0 && macKeyCode < keyCodeCount && heldKeys.test(size_t(macKeyCode));
+}
+
+void FakeInputState::holdEscape(bool held)
+{
+    heldKeys.set(Replay::escapeKeyCode, held);
 }

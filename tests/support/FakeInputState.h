@@ -15,6 +15,8 @@ public:
     Snapshot snapshot() override;
     bool isKeyDown(int macKeyCode) override;
 
+    void holdEscape(bool held);
+
     std::deque<Snapshot> queued;
     std::bitset<keyCodeCount> heldKeys;
     int snapshotsTaken = 0;

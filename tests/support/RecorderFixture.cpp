@@ -38,9 +38,20 @@ void RecorderFixture::endRecordWait()
     window->WaitRecordTimer_Action();
 }
 
+void RecorderFixture::endPlayWait()
+{
+    window->WaitPlayTimer()->setMode(Timer::Mode::Off);
+    window->WaitPlayTimer_Action();
+}
+
 void RecorderFixture::clickRecord()
 {
     window->RecordCanvas_MouseUp(window->RecordCanvas(), 0, 0);
+}
+
+void RecorderFixture::clickPlay()
+{
+    window->PlayCanvas_MouseUp(window->PlayCanvas(), 0, 0);
 }
 
 void RecorderFixture::clickPreferences()

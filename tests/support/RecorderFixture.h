@@ -23,8 +23,10 @@ protected:
 
     // A single shot that fires is off by the time its action runs.
     void endRecordWait();
+    void endPlayWait();
 
     void clickRecord();
+    void clickPlay();
     void clickPreferences();
 
     // "idle", "recording" or "playing" after the five pictures shown, "mixed" for anything else.
