@@ -42,6 +42,11 @@ void MainWindow::stopPlaying()
     showIdleDisplay();
     WaitPlayTimer()->setMode(Timer::Mode::Off);
     PlayTimer()->setMode(Timer::Mode::Off);
+    // A synthesised press stays held on the X server until something releases it.
+    if (isButtonDown_) {
+        releaseButtons();
+        isButtonDown_ = false;
+    }
 }
 
 void MainWindow::WaitPlayTimer_Action()

@@ -229,6 +229,11 @@ TEST_F(PlaybackTest, RunsReplayEverySampleInPasses)
          .expected = start + QStringList{"MouseMove 1 1", "MouseMoveClick 2 2 down",
                                          "MouseMoveClick 3 3 up", "stop", "idle"},
          .stopAt = 4},
+        {.name = "Stop in the middle of a replayed press releases it",
+         .samples = {moveTo(1, 1), pressAt(2, 2), pressAt(3, 3)},
+         .expected = start + QStringList{"MouseMove 1 1", "MouseMoveClick 2 2 down", "stop",
+                                         "MouseClick up", "idle"},
+         .stopAt = 3},
         {.name = "no synthesiser: nothing is sent and the passes go on",
          .samples = {pressAt(1, 1), keyAt(2, 12)},
          .expected = repeated(2, start) << "idle",
@@ -253,6 +258,15 @@ TEST_F(PlaybackTest, RunsReplayEverySampleInPasses)
         EXPECT_EQ(window->PlayTimer()->mode(), Timer::Mode::Off);
         EXPECT_EQ(window->WaitPlayTimer()->mode(), Timer::Mode::Off);
     }
+}
+
+TEST_F(PlaybackTest, StopAfterAReleasedPressSendsNoSecondRelease)
+{
+    play({.samples = {pressAt(1, 1), pressAt(2, 2)}, .stopAt = 3});
+    clickRecord();
+    clickPlay(); // the dimmed Play button: the stop branch again
+    EXPECT_EQ(display(), "idle");
+    EXPECT_TRUE(synthesiser.log.isEmpty()) << synthesiser.log.join(", ").toStdString();
 }
 
 TEST_F(PlaybackTest, AccelerationDividesTheSamplingPeriodAtEachPassStart)
