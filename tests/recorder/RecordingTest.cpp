@@ -111,19 +111,28 @@ TEST_F(RecordingTest, EachTickAppendsOneSnapshotAsOneSample)
 TEST_F(RecordingTest, StopTrimsTheEndKeepsOneSampleAndMarksItsButtonUp)
 {
     struct Case {
+        const char* name;
         const char* remove;
         int samples;
         int kept;
     };
     const Case cases[] = {
-        {"1", 500, 400},      {"1", 50, 1},       {"1", 101, 1}, {"1", 102, 2},
-        {"0", 500, 500}, // the press on Stop stays in, only its last sample is marked up
-        {"-1", 500, 500},     {"2.5", 1000, 700}, // whole seconds first: 2.5 rounds to 3
-        {"-2.5", 1000, 1000}, {"abc", 500, 500},  {"1", 0, 0},   {"1", 1, 1},
-        {"2000000", 3, 1},    {"1e12", 3, 1}, // saturates instead of wrapping to a negative count
+        {"one second off five seconds", "1", 500, 400},
+        {"a short record keeps one sample", "1", 50, 1},
+        {"one sample more than the second", "1", 101, 1},
+        {"two samples more than the second", "1", 102, 2},
+        {"nothing off: the press on Stop stays, marked up at its end", "0", 500, 500},
+        {"a negative setting removes nothing", "-1", 500, 500},
+        {"whole seconds first: 2.5 is 3", "2.5", 1000, 700},
+        {"-2.5 is -3 and removes nothing", "-2.5", 1000, 1000},
+        {"text that is no number removes nothing", "abc", 500, 500},
+        {"an empty record stays empty", "1", 0, 0},
+        {"a record of one sample", "1", 1, 1},
+        {"two million seconds", "2000000", 3, 1},
+        {"seconds beyond 32 bits saturate, not wrap", "1e12", 3, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "remove " << c.remove << ", " << c.samples);
+        SCOPED_TRACE(c.name);
         setRemove(QString::fromLatin1(c.remove));
         std::vector<Snapshot> states;
         for (int i = 0; i < c.samples; ++i) {
