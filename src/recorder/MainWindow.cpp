@@ -81,7 +81,7 @@ void MainWindow::CreateControls()
 // although Record stands left of it.
 void MainWindow::CreateControls0()
 {
-    recordTimer_ = createTimer("RecordTimer", 10);
+    recordTimer_ = createTimer("RecordTimer", 10, &MainWindow::RecordTimer_Action);
 
     loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag(), LoadPicture());
     loadCanvas_->onMouseDown(
@@ -94,10 +94,12 @@ void MainWindow::CreateControls0()
     playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag(), PlayPicture());
     playCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return PlayCanvas_MouseDown(c, x, y); });
+    playCanvas_->onMouseUp([this](Canvas* c, int x, int y) { PlayCanvas_MouseUp(c, x, y); });
 
     recordCanvas_ = createCanvas("RecordCanvas", 59, RecordCanvasHelpTag(), RecordPicture());
     recordCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return RecordCanvas_MouseDown(c, x, y); });
+    recordCanvas_->onMouseUp([this](Canvas* c, int x, int y) { RecordCanvas_MouseUp(c, x, y); });
 
     preferencesCanvas_ =
         createCanvas("PreferencesCanvas", 117, PreferencesCanvasHelpTag(), PreferencesPicture());
@@ -106,9 +108,9 @@ void MainWindow::CreateControls0()
     preferencesCanvas_->onMouseUp(
         [this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
 
-    waitRecordTimer_ = createTimer("WaitRecordTimer", 1000);
-    playTimer_ = createTimer("PlayTimer", 10);
-    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000);
+    waitRecordTimer_ = createTimer("WaitRecordTimer", 1000, &MainWindow::WaitRecordTimer_Action);
+    playTimer_ = createTimer("PlayTimer", 10, &MainWindow::PlayTimer_Action);
+    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000, &MainWindow::WaitPlayTimer_Action);
 }
 
 Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag,
@@ -122,13 +124,42 @@ Canvas* MainWindow::createCanvas(const char* name, int left, const QString& help
     return canvas;
 }
 
-Timer* MainWindow::createTimer(const char* name, int period)
+Timer* MainWindow::createTimer(const char* name, int period, void (MainWindow::*action)())
 {
     auto* timer = new Timer(this);
     timer->setObjectName(QLatin1String(name));
     timer->setMode(Timer::Mode::Off);
     timer->setPeriod(period);
+    timer->setAction([this, action] { (this->*action)(); });
     return timer;
+}
+
+void MainWindow::showPictures(const Picture& load, const Picture& save, const Picture& play,
+                              const Picture& record, const Picture& preferences)
+{
+    loadCanvas_->setBackdrop(load);
+    saveCanvas_->setBackdrop(save);
+    playCanvas_->setBackdrop(play);
+    recordCanvas_->setBackdrop(record);
+    preferencesCanvas_->setBackdrop(preferences);
+}
+
+void MainWindow::showIdleDisplay()
+{
+    showPictures(LoadPicture(), SavePicture(), PlayPicture(), RecordPicture(),
+                 PreferencesPicture());
+}
+
+void MainWindow::showRecordingDisplay()
+{
+    showPictures(DimmedLoadPicture(), DimmedSavePicture(), DimmedPlayPicture(), StopPicture(),
+                 DimmedPreferencesPicture());
+}
+
+void MainWindow::showPlayingDisplay()
+{
+    showPictures(DimmedLoadPicture(), DimmedSavePicture(), StopPicture(), DimmedRecordPicture(),
+                 DimmedPreferencesPicture());
 }
 
 bool MainWindow::LoadCanvas_MouseDown(Canvas*, int, int)

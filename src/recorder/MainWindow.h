@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
+#include <utility>
 
 class Canvas;
 class Timer;
@@ -37,14 +38,27 @@ public:
     bool PlayCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool RecordCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool PreferencesCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void PlayCanvas_MouseUp(Canvas* canvas, int x, int y);
+    void RecordCanvas_MouseUp(Canvas* canvas, int x, int y);
     void PreferencesCanvas_MouseUp(Canvas* canvas, int x, int y);
+
+    void RecordTimer_Action();
+    void WaitRecordTimer_Action();
+    void PlayTimer_Action();
+    void WaitPlayTimer_Action();
 
     void Event_Open();
     void Event_Close();
     void Event_Moved();
 
+    // The Play toggle: starts a run from the idle picture, stops the player otherwise.
+    void playRecord();
+
     // The number of samples in the record.
     qsizetype sampleCount() const { return record_.size(); }
+    const Record& record() const { return record_; }
+    // Puts another record in place of this one, whole, as loading a document does.
+    void replaceRecord(Record record) { record_ = std::move(record); }
 
     static QString RecordFileNameMessage();
 
@@ -59,7 +73,26 @@ private:
     void CreateControls();
     void CreateControls0();
     Canvas* createCanvas(const char* name, int left, const QString& helpTag, Picture picture);
-    Timer* createTimer(const char* name, int period);
+    Timer* createTimer(const char* name, int period, void (MainWindow::*action)());
+
+    // The three displays; each sets the five pictures in the order Load, Save, Play, Record,
+    // Preferences.
+    void showPictures(const Picture& load, const Picture& save, const Picture& play,
+                      const Picture& record, const Picture& preferences);
+    void showIdleDisplay();
+    void showRecordingDisplay();
+    void showPlayingDisplay();
+
+    void startWaitingToRecord();
+    void stopRecording();
+
+    void startRun();
+    void stopPlaying();
+    void replayStep();
+    void endPass();
+    // Lets go of both buttons where the pointer is, when input can be synthesised.
+    static void releaseButtons();
+    static bool isEscapeHeld();
 
     static QString LoadCanvasHelpTag();
     static QString PlayCanvasHelpTag();
