@@ -89,10 +89,11 @@ e2e_forget_pid() {
     E2E_PIDS=("${kept[@]}")
 }
 
+# Starts a private Xvfb and points DISPLAY at it; arguments go to Xvfb (-extension XTEST ...).
 e2e_start_xvfb() {
     local fdfile=$E2E_TMP/xvfb-display tries line number=
     : >"$fdfile"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset "$@" \
         3>"$fdfile" </dev/null >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     E2E_PIDS+=("$XVFB_PID")

@@ -1,0 +1,130 @@
+#include "X11Connection.h"
+
+#include <QtGlobal>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+Display* ownDisplay = nullptr;
+int errorsSeen = 0;
+XErrorHandler previousErrorHandler = nullptr;
+
+int onError(Display* display, XErrorEvent* error)
+{
+    if (display != ownDisplay) {
+        return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+    }
+    ++errorsSeen;
+    qWarning("X error %d on request %d.%d of the input connection", int(error->error_code),
+             int(error->request_code), int(error->minor_code));
+    return 0;
+}
+
+// Xlib ends the process when this returns. Ending it here, without exit-time destructors, keeps
+// anything from touching a connection whose lock the failing call may still hold.
+[[noreturn]] int onIoError(Display* display)
+{
+    std::fprintf(stderr, "The connection to the X server %s broke; ending.\n",
+                 DisplayString(display));
+    std::_Exit(EXIT_FAILURE);
+}
+
+} // namespace
+
+X11Connection& X11Connection::instance()
+{
+    // Never destroyed: closing at exit could meet a server that is already gone.
+    static X11Connection* connection = new X11Connection;
+    return *connection;
+}
+
+X11Connection::X11Connection()
+{
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) {
+        return;
+    }
+    ownDisplay = display_;
+    previousErrorHandler = XSetErrorHandler(onError);
+    XSetIOErrorHandler(onIoError);
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    hasXTest_ = XTestQueryExtension(display_, &eventBase, &errorBase, &major, &minor);
+    watchKeyboardMap();
+}
+
+void X11Connection::watchKeyboardMap()
+{
+    // A client that speaks XKB, as Xlib does, gets no core MappingNotify: it must ask for XKB's.
+    int opcode = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (!XkbQueryExtension(display_, &opcode, &xkbEventBase_, &errorBase, &major, &minor)) {
+        xkbEventBase_ = -1;
+        return;
+    }
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask,
+                          XkbNKN_KeycodesMask);
+}
+
+int X11Connection::errorCount() const
+{
+    return errorsSeen;
+}
+
+X11Connection::Pointer X11Connection::queryPointer()
+{
+    Pointer pointer;
+    Window root = 0;
+    Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &pointer.x, &pointer.y,
+                  &windowX, &windowY, &pointer.mask);
+    return pointer;
+}
+
+const KeyboardMap& X11Connection::keyboardMap()
+{
+    if (!display_) {
+        return keyboardMap_;
+    }
+    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MappingNotify || event.type == xkbEventBase_) {
+            keyboardMapStale_ = true;
+        }
+    }
+    if (keyboardMapStale_) {
+        keyboardMapStale_ = false;
+        readKeyboardMap();
+    }
+    return keyboardMap_;
+}
+
+void X11Connection::readKeyboardMap()
+{
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display_, &first, &last);
+    int perKeycode = 0;
+    KeySym* keySyms = XGetKeyboardMapping(display_, KeyCode(first), last - first + 1, &perKeycode);
+    if (!keySyms) {
+        keyboardMap_ = KeyboardMap();
+        return;
+    }
+    const std::vector<quint32> symbols(keySyms, keySyms + (last - first + 1) * perKeycode);
+    XFree(keySyms);
+    keyboardMap_ = KeyboardMap(first, perKeycode, symbols);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "KeyboardMap.h"
+
+struct _XDisplay;
+
+// The program's own connection to the X server that DISPLAY names, apart from Qt's: opened at
+// the first use and kept for the whole run. Protocol errors on it are counted and logged, never
+// fatal. When the server goes away the program ends at once with exit code 1.
+class X11Connection {
+public:
+    static X11Connection& instance();
+
+    // None when no server could be reached.
+    _XDisplay* display() const { return display_; }
+    bool hasXTest() const { return hasXTest_; }
+
+    struct Pointer {
+        int x = 0; // on the root window
+        int y = 0;
+        unsigned int mask = 0; // buttons and modifiers, as X reports them
+    };
+    // One round trip.
+    Pointer queryPointer();
+
+    // The keyboard map as the server has it, read again after the server reports a change.
+    const KeyboardMap& keyboardMap();
+
+    // Protocol errors that reached this connection so far.
+    int errorCount() const;
+
+private:
+    X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    void watchKeyboardMap();
+    void readKeyboardMap();
+
+    _XDisplay* display_ = nullptr;
+    bool hasXTest_ = false;
+    int xkbEventBase_ = -1;
+    bool keyboardMapStale_ = true;
+    KeyboardMap keyboardMap_;
+};

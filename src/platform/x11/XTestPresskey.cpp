@@ -1,0 +1,90 @@
+#include "XTestPresskey.h"
+
+#include "MacKeyTable.h"
+#include "X11Connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+XTestPresskey::XTestPresskey(X11Connection& connection) : connection_(connection) {}
+
+void XTestPresskey::MouseMove(qint32 globalx, qint32 globaly)
+{
+    moveTo(globalx, globaly);
+    XFlush(connection_.display());
+}
+
+void XTestPresskey::MouseMoveClick(qint32 globalx, qint32 globaly, bool down, bool rightdown)
+{
+    moveTo(globalx, globaly);
+    setButtons(down, rightdown);
+}
+
+void XTestPresskey::MouseClick(bool down, bool rightdown)
+{
+    setButtons(down, rightdown);
+}
+
+void XTestPresskey::Press()
+{
+    Display* display = connection_.display();
+    const KeyboardMap& map = connection_.keyboardMap();
+    const int key = map.keycode(Keycode);
+    if (key == 0) {
+        return;
+    }
+    std::vector<int> modifiers;
+    const std::pair<bool, int> flags[] = {
+        {Shift, MacKeyTable::shift},
+        {Control, MacKeyTable::control},
+        {Option, MacKeyTable::option},
+        {Command, MacKeyTable::command},
+    };
+    for (const auto& [held, code] : flags) {
+        const int modifier = map.keycode(code);
+        if (held && modifier != 0 && modifier != key &&
+            std::find(modifiers.begin(), modifiers.end(), modifier) == modifiers.end()) {
+            modifiers.push_back(modifier);
+        }
+    }
+    for (const int modifier : modifiers) {
+        XTestFakeKeyEvent(display, unsigned(modifier), True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, unsigned(key), True, CurrentTime);
+    XTestFakeKeyEvent(display, unsigned(key), False, CurrentTime);
+    for (auto modifier = modifiers.rbegin(); modifier != modifiers.rend(); ++modifier) {
+        XTestFakeKeyEvent(display, unsigned(*modifier), False, CurrentTime);
+    }
+    XFlush(display);
+}
+
+void XTestPresskey::moveTo(qint32 globalx, qint32 globaly)
+{
+    // -1: the screen the pointer is on.
+    XTestFakeMotionEvent(connection_.display(), -1, globalx, globaly, CurrentTime);
+}
+
+void XTestPresskey::setButtons(bool left, bool right)
+{
+    Display* display = connection_.display();
+    // Asked after any motion sent before it; it reports what earlier calls left held.
+    const unsigned int mask = connection_.queryPointer().mask;
+    const struct {
+        unsigned int button;
+        unsigned int heldMask;
+        bool wanted;
+    } buttons[] = {{Button1, Button1Mask, left}, {Button3, Button3Mask, right}};
+    // Releases before presses, so a change from one button to the other is no chord.
+    for (const bool press : {false, true}) {
+        for (const auto& b : buttons) {
+            const bool held = (mask & b.heldMask) != 0;
+            if (b.wanted == press && held != press) {
+                XTestFakeButtonEvent(display, b.button, press, CurrentTime);
+            }
+        }
+    }
+    XFlush(display);
+}

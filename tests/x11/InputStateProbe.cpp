@@ -1,0 +1,103 @@
+// Drives the X11 input layer for the end-to-end tests: one command a line on standard input,
+// one answer a line on standard output.
+// - "snapshot": "pointer X Y button B shift S control C option O command M keys" and the held
+//   codes;
+// - "key CODE": "held" or "free";
+// - "synthesiser": "yes" or "none";
+// - "move X Y", "moveclick X Y DOWN RIGHTDOWN", "click DOWN RIGHTDOWN" and
+//   "press CODE SHIFT CONTROL OPTION COMMAND", each through a fresh synthesiser: "sent" or "none";
+// - "bad-request": a request the server refuses, then a round trip: "errors N".
+#include "platform/InputState.h"
+#include "platform/PresskeyMBS.h"
+#include "platform/x11/X11Connection.h"
+#include "platform/x11/X11Input.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+void printSnapshot()
+{
+    const InputState::Snapshot s = InputState::instance().snapshot();
+    std::cout << "pointer " << s.x << ' ' << s.y << " button " << s.buttonDown << " shift "
+              << s.shift << " control " << s.control << " option " << s.option << " command "
+              << s.command << " keys";
+    for (int code = 0; code < InputState::keyCodeCount; ++code) {
+        if (s.isKeyDown(code)) {
+            std::cout << ' ' << code;
+        }
+    }
+    std::cout << '\n';
+}
+
+std::string synthesise(const std::string& command, std::istringstream& arguments)
+{
+    const std::unique_ptr<PresskeyMBS> presskey = PresskeyMBS::create();
+    if (!presskey) {
+        return "none";
+    }
+    qint32 x = 0;
+    qint32 y = 0;
+    bool down = false;
+    bool rightdown = false;
+    if (command == "move") {
+        arguments >> x >> y;
+        presskey->MouseMove(x, y);
+    } else if (command == "moveclick") {
+        arguments >> x >> y >> down >> rightdown;
+        presskey->MouseMoveClick(x, y, down, rightdown);
+    } else if (command == "click") {
+        arguments >> down >> rightdown;
+        presskey->MouseClick(down, rightdown);
+    } else {
+        arguments >> presskey->Keycode >> presskey->Shift >> presskey->Control >>
+            presskey->Option >> presskey->Command;
+        presskey->Press();
+    }
+    return "sent";
+}
+
+int badRequest()
+{
+    Display* display = X11Connection::instance().display();
+    // Keycode 1 lies below every server's range.
+    XTestFakeKeyEvent(display, 1, True, CurrentTime);
+    XSync(display, False);
+    return X11Connection::instance().errorCount();
+}
+
+} // namespace
+
+int main()
+{
+    installX11Input();
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        std::istringstream arguments(line);
+        std::string command;
+        arguments >> command;
+        if (command == "snapshot") {
+            printSnapshot();
+        } else if (command == "key") {
+            int code = -1;
+            arguments >> code;
+            std::cout << (InputState::instance().isKeyDown(code) ? "held" : "free") << '\n';
+        } else if (command == "synthesiser") {
+            std::cout << (PresskeyMBS::create() ? "yes" : "none") << '\n';
+        } else if (command == "move" || command == "moveclick" || command == "click" ||
+                   command == "press") {
+            std::cout << synthesise(command, arguments) << '\n';
+        } else if (command == "bad-request") {
+            std::cout << "errors " << badRequest() << '\n';
+        } else {
+            std::cout << "unknown command " << command << '\n';
+        }
+        std::cout.flush();
+    }
+    return 0;
+}
