@@ -1,6 +1,7 @@
 #include "shell/App.h"
 
 #include "platform/Exceptions.h"
+#include "platform/QuitSignals.h"
 #include "preferences/PreferencesModule.h"
 #include "recorder/MainWindow.h"
 #include "shell/AppStartup.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,4 +209,47 @@ TEST_F(AppTest, ApplicationFactsComeFromTheBundle)
     EXPECT_EQ(app->ApplicationCreatorCodeMBS(), QStringLiteral("MIMX"));
     EXPECT_EQ(app->MajorVersion(), 1);
     EXPECT_EQ(app->MinorVersion(), 0);
+}
+
+TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
+{
+    // No Preferences folder can be made, so the open event shows a message, and so does the
+    // save at quit.
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString blocker = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("blocker"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
+    App* app = App::instance();
+    app->watchQuitRequests();
+
+    QStringList log;
+    testDesktop().whileShown = [&log] {
+        log << QStringLiteral("message");
+        if (log.size() > 1) {
+            return;
+        }
+        ::raise(SIGTERM);
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        log << (MainWindow::existing() ? QStringLiteral("window during message")
+                                       : QStringLiteral("no window during message"));
+    };
+    const auto watch = QObject::connect(app, &QCoreApplication::aboutToQuit, [&log] {
+        log << (MainWindow::existing() ? QStringLiteral("quit with a window")
+                                       : QStringLiteral("quit"));
+    });
+    const int code = runUntilExit(
+        [] { AppStartup::openApplication({QStringLiteral("/nonexistent/record.mimxd")}); });
+    QObject::disconnect(watch);
+    delete app->findChild<QuitSignals*>();
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+
+    EXPECT_EQ(code, 0);
+    // The second message is the save's, at quit, before the window count is taken.
+    EXPECT_EQ(log.join(QStringLiteral(", ")).toStdString(),
+              "message, no window during message, message, quit");
+    EXPECT_FALSE(MainWindow::existing() && MainWindow::existing()->isVisible())
+        << "a window shown after the quit was asked for";
+    delete MainWindow::existing();
 }

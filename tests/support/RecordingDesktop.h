@@ -3,6 +3,7 @@
 #include "platform/Desktop.h"
 
 #include <QStringList>
+#include <functional>
 
 // Stands in for the desktop and writes down what it was asked, one entry per call:
 // "front", "beep", "message:<text>", "open:<address>".
@@ -13,6 +14,9 @@ public:
     void showMessage(const QString& text) override
     {
         calls.append(QStringLiteral("message:") + text);
+        if (whileShown) {
+            whileShown();
+        }
     }
     void openAddress(const QString& address) override
     {
@@ -23,6 +27,8 @@ public:
     QStringList messages() const;
 
     QStringList calls;
+    // Runs while a message is up, as the event loop of a real modal box would run events.
+    std::function<void()> whileShown;
 };
 
 // The desktop that every test runs against; cleared before each test.
