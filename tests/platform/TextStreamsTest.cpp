@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -273,6 +274,13 @@ QString subfolder(const QString& folder)
     return path;
 }
 
+QString fifo(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/fifo");
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
 void expectIOException(const std::function<void()>& open, const QString& path, int expectedErrno,
                        const char* name)
 {
@@ -308,6 +316,10 @@ TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
          ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"no read permission", unreadableFile, EACCES, true},
+        // Neither may block the open nor feed it endlessly.
+        {"fifo without a writer", fifo, EINVAL, false},
+        {"character device", [](const QString&) { return QStringLiteral("/dev/zero"); }, EINVAL,
+         false},
     };
     expectEachToFail(dir.path(), cases, [](const QString& path) { TextInputStream in(path); });
 }
@@ -319,8 +331,78 @@ TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
          ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"read-only folder", fileInReadOnlyFolder, EACCES, true},
+        {"fifo", fifo, EINVAL, false},
     };
     expectEachToFail(dir.path(), cases, [](const QString& path) { TextOutputStream out(path); });
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("fifo"))).exists());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pathOf(QStringLiteral("fifo"))).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the fifo was replaced";
+}
+
+struct Device {
+    QString path;
+    ino_t inode;
+    dev_t device;
+};
+
+// A link named name in folder to the character device major:minor. Run as root the device is a
+// node of the test's own, so that a stream that wrongly replaced it would not replace the
+// system's; otherwise it is the system's, whose folder the test cannot write.
+Device linkToDevice(const QString& folder, const char* name, unsigned minor, const char* system)
+{
+    QString node = QString::fromLatin1(system);
+    if (runningAsRoot()) {
+        node = folder + QStringLiteral("/nodes/") + QLatin1String(name);
+        QDir().mkpath(folder + QStringLiteral("/nodes"));
+        EXPECT_EQ(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, minor)),
+                  0);
+    }
+    const QString link = folder + u'/' + QLatin1String(name);
+    EXPECT_TRUE(QFile::link(node, link));
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(node).constData(), &info), 0);
+    return {link, info.st_ino, info.st_rdev};
+}
+
+void expectDeviceUntouched(const Device& device, const QString& folder)
+{
+    const QFileInfo link(device.path);
+    EXPECT_TRUE(link.isSymLink()) << qPrintable(device.path);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(device.path).constData(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(info.st_ino, device.inode);
+    EXPECT_EQ(info.st_rdev, device.device);
+    const QString nodes = folder + QStringLiteral("/nodes");
+    if (QFileInfo::exists(nodes)) {
+        EXPECT_EQ(
+            QDir(nodes)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
+                .size(),
+            1)
+            << "a temporary file beside the device";
+    }
+}
+
+TEST_F(TextStreamsTest, ACharacterDeviceIsWrittenInPlace)
+{
+    const Device null = linkToDevice(dir.path(), "null", 3, "/dev/null");
+    TextOutputStream out(null.path);
+    out.setMacCreator(QStringLiteral("MIMX"));
+    out.writeLine(u"discarded");
+    out.close();
+    expectDeviceUntouched(null, dir.path());
+    EXPECT_EQ(Files::macCreator(null.path), QString());
+}
+
+TEST_F(TextStreamsTest, AFullDeviceFailsTheWriteAndStaysAsItWas)
+{
+    const Device full = linkToDevice(dir.path(), "full", 7, "/dev/full");
+    TextOutputStream out(full.path);
+    out.writeLine(u"nowhere to go");
+    expectIOException([&] { out.close(); }, full.path, ENOSPC, "full device");
+    expectDeviceUntouched(full, dir.path());
 }
 
 bool takesUserAttributes(const QString& folder)
