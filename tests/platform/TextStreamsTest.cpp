@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/DeviceLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -340,69 +340,24 @@ TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the fifo was replaced";
 }
 
-struct Device {
-    QString path;
-    ino_t inode;
-    dev_t device;
-};
-
-// A link named name in folder to the character device major:minor. Run as root the device is a
-// node of the test's own, so that a stream that wrongly replaced it would not replace the
-// system's; otherwise it is the system's, whose folder the test cannot write.
-Device linkToDevice(const QString& folder, const char* name, unsigned minor, const char* system)
-{
-    QString node = QString::fromLatin1(system);
-    if (runningAsRoot()) {
-        node = folder + QStringLiteral("/nodes/") + QLatin1String(name);
-        QDir().mkpath(folder + QStringLiteral("/nodes"));
-        EXPECT_EQ(::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0666, makedev(1, minor)),
-                  0);
-    }
-    const QString link = folder + u'/' + QLatin1String(name);
-    EXPECT_TRUE(QFile::link(node, link));
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(node).constData(), &info), 0);
-    return {link, info.st_ino, info.st_rdev};
-}
-
-void expectDeviceUntouched(const Device& device, const QString& folder)
-{
-    const QFileInfo link(device.path);
-    EXPECT_TRUE(link.isSymLink()) << qPrintable(device.path);
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(device.path).constData(), &info), 0);
-    EXPECT_TRUE(S_ISCHR(info.st_mode));
-    EXPECT_EQ(info.st_ino, device.inode);
-    EXPECT_EQ(info.st_rdev, device.device);
-    const QString nodes = folder + QStringLiteral("/nodes");
-    if (QFileInfo::exists(nodes)) {
-        EXPECT_EQ(
-            QDir(nodes)
-                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden)
-                .size(),
-            1)
-            << "a temporary file beside the device";
-    }
-}
-
 TEST_F(TextStreamsTest, ACharacterDeviceIsWrittenInPlace)
 {
-    const Device null = linkToDevice(dir.path(), "null", 3, "/dev/null");
+    const DeviceLink null = linkToMemoryDevice(dir.path(), "null", 3);
     TextOutputStream out(null.path);
     out.setMacCreator(QStringLiteral("MIMX"));
     out.writeLine(u"discarded");
     out.close();
-    expectDeviceUntouched(null, dir.path());
+    expectDeviceUntouched(null);
     EXPECT_EQ(Files::macCreator(null.path), QString());
 }
 
 TEST_F(TextStreamsTest, AFullDeviceFailsTheWriteAndStaysAsItWas)
 {
-    const Device full = linkToDevice(dir.path(), "full", 7, "/dev/full");
+    const DeviceLink full = linkToMemoryDevice(dir.path(), "full", 7);
     TextOutputStream out(full.path);
     out.writeLine(u"nowhere to go");
     expectIOException([&] { out.close(); }, full.path, ENOSPC, "full device");
-    expectDeviceUntouched(full, dir.path());
+    expectDeviceUntouched(full);
 }
 
 bool takesUserAttributes(const QString& folder)
