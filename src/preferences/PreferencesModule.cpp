@@ -25,6 +25,9 @@ const QString noFolderMessage = QStringLiteral("The \"Preferences\" folder does 
 // preferences file at all, and the save leaves it as it is either way.
 bool keepUnreadFile = false;
 
+// Cleared only where a save ends as it should.
+bool lastSaveFailed = false;
+
 // A setting's value in the form its line holds it.
 using Value = std::variant<qint32, bool, QString>;
 
@@ -161,6 +164,7 @@ void loadPreferences()
 
 void savePreferences()
 {
+    lastSaveFailed = true;
     const auto folder = Files::preferencesFolder();
     if (!folder) {
         App::instance()->displayMessage(noFolderMessage);
@@ -171,11 +175,11 @@ void savePreferences()
         App::instance()->displayMessage(QStringLiteral("The preferences file does not exist."));
         return;
     }
-    if (resetPreferences_) {
-        QFile::remove(*file);
-        return;
-    }
-    if (keepUnreadFile) {
+    if (resetPreferences_ || keepUnreadFile) {
+        if (resetPreferences_) {
+            QFile::remove(*file);
+        }
+        lastSaveFailed = false;
         return;
     }
     std::optional<TextOutputStream> stream;
@@ -191,6 +195,12 @@ void savePreferences()
         stream->writeLine(lineOf(setting));
     }
     stream->close();
+    lastSaveFailed = false;
+}
+
+bool saveFailed()
+{
+    return lastSaveFailed;
 }
 
 } // namespace PreferencesModule

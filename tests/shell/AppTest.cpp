@@ -213,8 +213,7 @@ TEST_F(AppTest, ApplicationFactsComeFromTheBundle)
 
 TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
 {
-    // No Preferences folder can be made, so the open event shows a message, and so does the
-    // save at quit.
+    // No Preferences folder can be made, so the open event shows a message.
     const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
     const QString blocker = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("blocker"));
     QFile(blocker).open(QIODevice::WriteOnly);
@@ -225,9 +224,6 @@ TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
     QStringList log;
     testDesktop().whileShown = [&log] {
         log << QStringLiteral("message");
-        if (log.size() > 1) {
-            return;
-        }
         ::raise(SIGTERM);
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
@@ -246,10 +242,55 @@ TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
 
     EXPECT_EQ(code, 0);
-    // The second message is the save's, at quit, before the window count is taken.
     EXPECT_EQ(log.join(QStringLiteral(", ")).toStdString(),
-              "message, no window during message, message, quit");
+              "message, no window during message, quit");
+    // The save's message at a quit by signal goes to standard error.
+    EXPECT_TRUE(testDesktop().calls.contains(
+        QStringLiteral("print:The \"Preferences\" folder does not exist.")));
     EXPECT_FALSE(MainWindow::existing() && MainWindow::existing()->isVisible())
         << "a window shown after the quit was asked for";
     delete MainWindow::existing();
+}
+
+TEST_F(AppTest, AFailedSaveAtQuitIsShownOnlyWhereSomebodyAsked)
+{
+    const QString prefs =
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
+    App* app = App::instance();
+    app->watchQuitRequests();
+    struct Case {
+        const char* name;
+        std::function<void()> quit;
+        const char* shownAs;
+    };
+    const Case cases[] = {
+        {"Quit item", [app] { app->runMenuHandler(QStringLiteral("AppleQuit")); }, "message:"},
+        {"close box", [] { MainWindow::instance()->close(); }, "message:"},
+        {"SIGTERM", [] { ::raise(SIGTERM); }, "print:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prefs);
+        PreferencesModule::loadPreferences();
+        // What cannot be replaced where the file should go.
+        ASSERT_TRUE(QDir().mkpath(prefs));
+        MainWindow::instance()->show();
+        testDesktop().calls.clear();
+        EXPECT_EQ(runUntilExit(c.quit), 0);
+        EXPECT_EQ(testDesktop().calls.filter(QStringLiteral("could not be created")),
+                  QStringList{QLatin1String(c.shownAs) +
+                              QStringLiteral("The preferences file could not be created.")})
+            << testDesktop().calls.join(u'|').toStdString();
+        EXPECT_TRUE(PreferencesModule::saveFailed());
+        QDir(prefs).removeRecursively();
+        delete MainWindow::existing();
+    }
+    delete app->findChild<QuitSignals*>();
+
+    PreferencesModule::savePreferences();
+    EXPECT_FALSE(PreferencesModule::saveFailed());
+    testDesktop().calls.clear();
+    app->displayMessage(QStringLiteral("after"));
+    EXPECT_EQ(testDesktop().messages(), QStringList{QStringLiteral("after")})
+        << "messages after an unattended quit are shown again";
 }

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Stands in for the desktop and writes down what it was asked, one entry per call:
-// "front", "beep", "message:<text>", "open:<address>".
+// "front", "beep", "message:<text>", "open:<address>", "print:<text>".
 class RecordingDesktop : public Desktop {
 public:
     void bringToFront() override { calls.append(QStringLiteral("front")); }
@@ -21,6 +21,10 @@ public:
     void openAddress(const QString& address) override
     {
         calls.append(QStringLiteral("open:") + address);
+    }
+    void printMessage(const QString& text) override
+    {
+        calls.append(QStringLiteral("print:") + text);
     }
 
     // The texts of the messages shown, in order.
