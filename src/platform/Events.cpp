@@ -21,7 +21,8 @@ struct Held {
     std::function<void()> work;
 };
 
-bool opening = false;
+// Between postOpening and the return of its work.
+bool openingPending = false;
 
 std::vector<Held>& held()
 {
@@ -56,7 +57,7 @@ void deliver(const std::function<void()>& work)
 
 void post(QObject* context, std::function<void()> work)
 {
-    if (opening) {
+    if (openingPending) {
         held().push_back({context, std::move(work)});
     } else {
         queue(context, std::move(work));
@@ -65,10 +66,10 @@ void post(QObject* context, std::function<void()> work)
 
 void postOpening(QObject* context, std::function<void()> work)
 {
-    opening = true;
+    openingPending = true;
     queue(context, [work = std::move(work)] {
         deliver(work);
-        opening = false;
+        openingPending = false;
         for (Held& waiting : std::exchange(held(), {})) {
             if (waiting.context) {
                 queue(waiting.context, std::move(waiting.work));

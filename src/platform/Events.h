@@ -23,6 +23,6 @@ void post(QObject* context, std::function<void()> work);
 // Delivers the opening work at the next turn of the event loop. Until it has returned, work
 // posted meanwhile waits, also while the opening runs an event loop of its own (a message box);
 // then that work follows in the order it came.
-void postOpening(QObject* context, std::function<void()> opening);
+void postOpening(QObject* context, std::function<void()> work);
 
 } // namespace Events

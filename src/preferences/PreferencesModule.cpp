@@ -175,10 +175,10 @@ void savePreferences()
         App::instance()->displayMessage(QStringLiteral("The preferences file does not exist."));
         return;
     }
+    if (resetPreferences_) {
+        QFile::remove(*file);
+    }
     if (resetPreferences_ || keepUnreadFile) {
-        if (resetPreferences_) {
-            QFile::remove(*file);
-        }
         lastSaveFailed = false;
         return;
     }
