@@ -54,7 +54,7 @@
     <message>
         <source>second(s) before really starting to record.</source>
         <comment>WaitRecorderSecondsLabelText</comment>
-        <translation>seconde(s) avant de vraiment commencer à enregistrer.</translation>
+        <translation>seconde(s) avant d’enregistrer vraiment.</translation>
     </message>
     <message>
         <source>Beep when really starting to record.</source>
@@ -99,7 +99,7 @@
     <message>
         <source>second(s) before really starting to play.</source>
         <comment>WaitPlayerSecondsLabelText</comment>
-        <translation>seconde(s) avant de vraiment commencer à rejouer.</translation>
+        <translation>seconde(s) avant de rejouer vraiment.</translation>
     </message>
     <message>
         <source>Play</source>

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QUrl>
 #include <QWidget>
+#include <cstdio>
 
 namespace {
 
@@ -65,4 +66,10 @@ void QtDesktop::showMessage(const QString& text)
 void QtDesktop::openAddress(const QString& address)
 {
     QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + address, QUrl::TolerantMode));
+}
+
+void QtDesktop::printMessage(const QString& text)
+{
+    std::fputs(text.toLocal8Bit().append('\n').constData(), stderr);
+    std::fflush(stderr);
 }

@@ -15,6 +15,8 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // An address without a scheme, opened in the default browser as http.
     virtual void openAddress(const QString& address) = 0;
+    // The message on standard error, for when nobody is there to dismiss a box.
+    virtual void printMessage(const QString& text) = 0;
 
     static Desktop& instance();
     // Takes over the desktop for the rest of the run; none puts the real one back.
@@ -27,4 +29,5 @@ public:
     void beep() override;
     void showMessage(const QString& text) override;
     void openAddress(const QString& address) override;
+    void printMessage(const QString& text) override;
 };

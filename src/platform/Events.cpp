@@ -2,6 +2,9 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
+#include <utility>
+#include <vector>
 
 namespace Events {
 
@@ -11,6 +14,26 @@ UnhandledExceptionHandler& handler()
 {
     static UnhandledExceptionHandler installed;
     return installed;
+}
+
+struct Held {
+    QPointer<QObject> context;
+    std::function<void()> work;
+};
+
+// Between postOpening and the return of its work.
+bool openingPending = false;
+
+std::vector<Held>& held()
+{
+    static std::vector<Held> waiting;
+    return waiting;
+}
+
+void queue(QObject* context, std::function<void()> work)
+{
+    QMetaObject::invokeMethod(
+        context, [work = std::move(work)] { deliver(work); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -34,8 +57,25 @@ void deliver(const std::function<void()>& work)
 
 void post(QObject* context, std::function<void()> work)
 {
-    QMetaObject::invokeMethod(
-        context, [work = std::move(work)] { deliver(work); }, Qt::QueuedConnection);
+    if (openingPending) {
+        held().push_back({context, std::move(work)});
+    } else {
+        queue(context, std::move(work));
+    }
+}
+
+void postOpening(QObject* context, std::function<void()> work)
+{
+    openingPending = true;
+    queue(context, [work = std::move(work)] {
+        deliver(work);
+        openingPending = false;
+        for (Held& waiting : std::exchange(held(), {})) {
+            if (waiting.context) {
+                queue(waiting.context, std::move(waiting.work));
+            }
+        }
+    });
 }
 
 } // namespace Events

@@ -17,6 +17,12 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 void deliver(const std::function<void()>& work);
 
 // Delivers the work at a later turn of the event loop, once the current event has returned.
+// Work posted while the opening work waits or runs is held until the opening has returned.
 void post(QObject* context, std::function<void()> work);
+
+// Delivers the opening work at the next turn of the event loop. Until it has returned, work
+// posted meanwhile waits, also while the opening runs an event loop of its own (a message box);
+// then that work follows in the order it came.
+void postOpening(QObject* context, std::function<void()> work);
 
 } // namespace Events

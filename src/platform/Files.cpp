@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <climits>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace Files {
@@ -49,6 +50,12 @@ std::optional<QString> preferencesFolder()
         return std::nullopt;
     }
     return folder;
+}
+
+bool isCharacterDevice(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 void setMacType(int fd, const QString& type)

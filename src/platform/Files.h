@@ -12,6 +12,9 @@ std::optional<QString> child(const QString& folder, const QString& name);
 // The user's Preferences folder (~/.config here), created when missing; none when it cannot be.
 std::optional<QString> preferencesFolder();
 
+// Whether the path, or what a link there points to, is a character device.
+bool isCharacterDevice(const QString& path);
+
 // Mac file type and creator codes go into user extended attributes; a file system without
 // them is skipped quietly.
 void setMacType(int fd, const QString& type);

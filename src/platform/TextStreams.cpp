@@ -47,20 +47,32 @@ QByteArray resolvedTarget(const QString& path)
     return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
 }
 
+// Why a target that is not a regular file cannot be used.
+int notRegularError(mode_t mode)
+{
+    return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
 } // namespace
 
 TextInputStream::TextInputStream(const QString& path) : path_(path)
 {
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked once it is open.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) {
         throw IOException(errno, path_);
     }
-    // open() takes a folder; refuse it here rather than at the first read.
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (::fstat(fd_, &info) != 0) {
+        const int error = errno;
         close();
-        throw IOException(EISDIR, path_);
+        throw IOException(error, path_);
     }
+    if (!S_ISREG(info.st_mode)) {
+        close();
+        throw IOException(notRegularError(info.st_mode), path_);
+    }
+    size_ = info.st_size;
 }
 
 TextInputStream::~TextInputStream()
@@ -134,11 +146,19 @@ TextOutputStream::TextOutputStream(const QString& path) : path_(path)
 {
     target_ = resolvedTarget(path);
     struct stat existing {};
-    const bool exists = ::stat(target_.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) {
-        throw IOException(EISDIR, path_);
+    if (::stat(target_.constData(), &existing) != 0) {
+        createTemporary(newFileMode());
+    } else if (S_ISREG(existing.st_mode)) {
+        createTemporary(existing.st_mode & 07777);
+    } else if (S_ISCHR(existing.st_mode)) {
+        openDevice();
+    } else {
+        throw IOException(notRegularError(existing.st_mode), path_);
     }
-    const mode_t mode = exists ? (existing.st_mode & 07777) : newFileMode();
+}
+
+void TextOutputStream::createTemporary(mode_t mode)
+{
     temporaryPath_ = target_ + ".XXXXXX";
     fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -149,6 +169,20 @@ TextOutputStream::TextOutputStream(const QString& path) : path_(path)
     }
 }
 
+void TextOutputStream::openDevice()
+{
+    fd_ = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        throw IOException(errno, path_);
+    }
+    // The device could have been swapped for something else since it was looked at.
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
+        ::close(std::exchange(fd_, -1));
+        throw IOException(EINVAL, path_);
+    }
+}
+
 TextOutputStream::~TextOutputStream()
 {
     if (fd_ >= 0) {
@@ -156,14 +190,19 @@ TextOutputStream::~TextOutputStream()
     }
 }
 
+// A device's node is not the program's document: it gets no codes.
 void TextOutputStream::setMacType(const QString& type)
 {
-    Files::setMacType(fd_, type);
+    if (!temporaryPath_.isEmpty()) {
+        Files::setMacType(fd_, type);
+    }
 }
 
 void TextOutputStream::setMacCreator(const QString& creator)
 {
-    Files::setMacCreator(fd_, creator);
+    if (!temporaryPath_.isEmpty()) {
+        Files::setMacCreator(fd_, creator);
+    }
 }
 
 void TextOutputStream::write(QStringView text)
@@ -203,6 +242,13 @@ void TextOutputStream::close()
         return;
     }
     flush();
+    if (temporaryPath_.isEmpty()) {
+        // A device takes what it is given; it has nothing to sync and nothing to rename.
+        if (::close(std::exchange(fd_, -1)) != 0) {
+            throw IOException(errno, path_);
+        }
+        return;
+    }
     if (::fsync(fd_) != 0) {
         failAndAbandon();
     }
@@ -225,6 +271,8 @@ void TextOutputStream::abandon()
 {
     ::close(fd_);
     fd_ = -1;
-    ::unlink(temporaryPath_.constData());
+    if (!temporaryPath_.isEmpty()) {
+        ::unlink(temporaryPath_.constData());
+    }
     buffer_.clear();
 }

@@ -3,13 +3,17 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
+#include <sys/types.h>
 
 // Text files read and written line by line in UTF-8. Lines are written with LF and read with
 // LF, CR LF or a lone CR, which classic Mac systems wrote. Failures throw IOException with errno.
 
+// Reads regular files only, and never blocks opening one: a FIFO would wait for a writer and a
+// device could feed it without end.
 class TextInputStream {
 public:
-    // Throws IOException when the file cannot be opened.
+    // Throws IOException when the file cannot be opened or is not a regular file (EISDIR for a
+    // folder, EINVAL for anything else).
     explicit TextInputStream(const QString& path);
     ~TextInputStream();
     TextInputStream(const TextInputStream&) = delete;
@@ -20,22 +24,28 @@ public:
     // The next line without its line end.
     QString readLine();
     void close();
+    // The file's size in bytes when it was opened.
+    qint64 size() const { return size_; }
 
 private:
     bool fill();
 
     QString path_;
     int fd_ = -1;
+    qint64 size_ = 0;
     QByteArray buffer_;
     qsizetype position_ = 0;
     bool eof_ = false;
 };
 
 // Writes to a temporary file beside the target and renames it into place at close, so a write
-// that fails part way leaves the previous file whole.
+// that fails part way leaves the previous file whole. A character device (a link to /dev/null
+// that keeps nothing) is written in place and never replaced; no other target that is not a
+// regular file is replaced either.
 class TextOutputStream {
 public:
-    // Throws IOException when the file cannot be created.
+    // Throws IOException when the file cannot be created, or when the target is neither a
+    // regular file nor a character device (EISDIR for a folder, EINVAL for anything else).
     explicit TextOutputStream(const QString& path);
     // Without close() the temporary file is dropped and the target left as it was.
     ~TextOutputStream();
@@ -50,13 +60,15 @@ public:
     void close();
 
 private:
+    void createTemporary(mode_t mode);
+    void openDevice();
     void flush();
     void abandon();
     [[noreturn]] void failAndAbandon();
 
     QString path_;
     QByteArray target_;
-    QByteArray temporaryPath_;
+    QByteArray temporaryPath_; // empty for a device written in place
     int fd_ = -1;
     QByteArray buffer_;
 };

@@ -1,10 +1,13 @@
 #include "CommonPreferencesModule.h"
 
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/TextRules.h"
 #include "platform/TextStreams.h"
 
 #include <QFileInfo>
 #include <QHash>
+#include <cerrno>
 
 namespace CommonPreferencesModule {
 
@@ -13,6 +16,9 @@ namespace {
 std::optional<QHash<QString, QString>> dictionary_;
 
 const QLatin1String separator(" = ");
+
+// A real file is a few hundred bytes; anything this large is a leftover of something else.
+constexpr qint64 maximumFileSize = 1 << 20;
 
 const QString* valueOf(const QString& key)
 {
@@ -27,10 +33,14 @@ const QString* valueOf(const QString& key)
 
 void loadFile(const std::optional<QString>& file)
 {
-    if (!file || !QFileInfo::exists(*file)) {
+    // A device in the file's place (a link to /dev/null) is how a user keeps no settings.
+    if (!file || !QFileInfo::exists(*file) || Files::isCharacterDevice(*file)) {
         return;
     }
     TextInputStream stream(*file);
+    if (stream.size() > maximumFileSize) {
+        throw IOException(EFBIG, *file);
+    }
     if (!dictionary_) {
         dictionary_.emplace();
     }

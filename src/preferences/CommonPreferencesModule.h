@@ -7,8 +7,9 @@
 // it. Keys compare ASCII case-insensitively.
 namespace CommonPreferencesModule {
 
-// Adds the file's entries to the dictionary; none or a missing file reads nothing. A file that
-// cannot be opened or read throws IOException.
+// Adds the file's entries to the dictionary; none, a missing file or a character device reads
+// nothing. A file that cannot be opened or read throws IOException, and so does one too large
+// to be a preferences file (EFBIG).
 void loadFile(const std::optional<QString>& file);
 
 bool isValueOfVariableDefined(const QString& key);

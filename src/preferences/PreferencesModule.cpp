@@ -21,6 +21,13 @@ namespace Prefs = CommonPreferencesModule;
 
 const QString noFolderMessage = QStringLiteral("The \"Preferences\" folder does not exist.");
 
+// The file is there but could not be read at open: it holds the user's settings, or is not a
+// preferences file at all, and the save leaves it as it is either way.
+bool keepUnreadFile = false;
+
+// Cleared only where a save ends as it should.
+bool lastSaveFailed = false;
+
 // A setting's value in the form its line holds it.
 using Value = std::variant<qint32, bool, QString>;
 
@@ -90,6 +97,27 @@ Value loaded(const Setting& setting)
         setting.fallback);
 }
 
+// A value pasted with line breaks would add lines of its own to the file.
+QString onOneLine(QString value)
+{
+    for (QChar& c : value) {
+        switch (c.unicode()) {
+        case u'\n':
+        case u'\v':
+        case u'\f':
+        case u'\r':
+        case 0x0085: // next line
+        case 0x2028: // line separator
+        case 0x2029: // paragraph separator
+            c = u' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return value;
+}
+
 QString lineOf(const Setting& setting)
 {
     const QString value = std::visit(
@@ -104,7 +132,7 @@ QString lineOf(const Setting& setting)
             }
         },
         setting.current());
-    return QLatin1String(setting.key) + QLatin1String(" = ") + value;
+    return QLatin1String(setting.key) + QLatin1String(" = ") + onOneLine(value);
 }
 
 std::optional<QString> preferencesFile(const QString& folder)
@@ -116,8 +144,14 @@ std::optional<QString> preferencesFile(const QString& folder)
 
 void loadPreferences()
 {
+    keepUnreadFile = false;
     if (const auto folder = Files::preferencesFolder()) {
-        Prefs::loadFile(preferencesFile(*folder));
+        try {
+            Prefs::loadFile(preferencesFile(*folder));
+        } catch (const IOException&) {
+            keepUnreadFile = true;
+            throw;
+        }
     } else {
         App::instance()->displayMessage(noFolderMessage);
     }
@@ -130,6 +164,7 @@ void loadPreferences()
 
 void savePreferences()
 {
+    lastSaveFailed = true;
     const auto folder = Files::preferencesFolder();
     if (!folder) {
         App::instance()->displayMessage(noFolderMessage);
@@ -142,6 +177,9 @@ void savePreferences()
     }
     if (resetPreferences_) {
         QFile::remove(*file);
+    }
+    if (resetPreferences_ || keepUnreadFile) {
+        lastSaveFailed = false;
         return;
     }
     std::optional<TextOutputStream> stream;
@@ -157,6 +195,12 @@ void savePreferences()
         stream->writeLine(lineOf(setting));
     }
     stream->close();
+    lastSaveFailed = false;
+}
+
+bool saveFailed()
+{
+    return lastSaveFailed;
 }
 
 } // namespace PreferencesModule

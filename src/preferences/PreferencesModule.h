@@ -17,5 +17,7 @@ inline bool resetPreferences_ = false;
 void loadPreferences();
 // Writes the file from the same places, or deletes it when the reset option is on.
 void savePreferences();
+// Whether the last save ended in a message or an exception instead of writing the file.
+bool saveFailed();
 
 } // namespace PreferencesModule

@@ -217,7 +217,11 @@ void MainWindow::Event_Moved()
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    Event_Moved();
+    // Qt hands over the placement made while the window was hidden as a move at its first show,
+    // before it counts as visible; only moves after that are the window's.
+    if (isVisible()) {
+        Event_Moved();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -18,13 +18,17 @@ APP_PID=
 APP_LOG=
 APP_STATUS=
 XVFB_PID=
+# A command the program is started through, such as setpriv to run it as another user.
+E2E_APP_PREFIX=()
+# Mount points to unmount on exit, before the temp folder goes.
+E2E_MOUNTS=()
 
 # Polls are bounded by tries of E2E_POLL seconds each; generous so a loaded CI host still passes.
 E2E_POLL=0.05
 E2E_TRIES=400
 
 e2e_cleanup() {
-    local pid tries
+    local pid tries mount
     # Cleanup must run to the end whatever fails inside it.
     set +e
     for pid in "${E2E_PIDS[@]}"; do
@@ -37,6 +41,9 @@ e2e_cleanup() {
         wait "$pid" 2>/dev/null || true
     done
     E2E_PIDS=()
+    for mount in "${E2E_MOUNTS[@]}"; do
+        umount "$mount"
+    done
     rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
@@ -128,7 +135,7 @@ e2e_start_app() {
     # Job control for this one start, so the program does not inherit the ignored SIGINT and
     # SIGQUIT that a script's background commands otherwise get.
     set -m
-    (cd "$E2E_TMP" && exec "$BUNDLE/bin/mimorix" "$@") </dev/null >"$APP_LOG" 2>&1 &
+    (cd "$E2E_TMP" && exec "${E2E_APP_PREFIX[@]}" "$BUNDLE/bin/mimorix" "$@") </dev/null >"$APP_LOG" 2>&1 &
     APP_PID=$!
     set +m
     E2E_PIDS+=("$APP_PID")
@@ -150,6 +157,25 @@ e2e_wait_window() {
         sleep "$E2E_POLL"
     done
     e2e_fail "no visible window titled '$title'"
+}
+
+# Waits for a message box, the program's only visible window while it opens, dismisses it with
+# Return once it holds the keyboard focus, and waits until it has gone.
+e2e_dismiss_message() {
+    local tries box=
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        box=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null) && [[ -n $box ]] && break
+        e2e_running "$APP_PID" || e2e_fail "the program ended before it showed a message"
+        sleep "$E2E_POLL"
+    done
+    [[ -n $box ]] || e2e_fail "no message box"
+    [[ $(wc -l <<<"$box") -eq 1 ]] || e2e_fail "more than one window where a message box was expected"
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break
+        sleep "$E2E_POLL"
+    done
+    xdotool key Return
+    e2e_wait_window_gone "$box"
 }
 
 # Waits until window WID no longer exists on the display.

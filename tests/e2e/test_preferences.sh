@@ -52,4 +52,10 @@ e2e_assert_clean_log
 # A second launch reads back what the first one wrote.
 launch_at_saved_place INT
 [[ $(cat "$prefs") == "$expected" ]] || e2e_fail "second launch changed the file:"$'\n'"$(cat "$prefs")"
+
+# Without a saved position, and without a move, none is saved: the placement is not a move.
+rm "$prefs"
+e2e_run_and_quit Mimorix TERM
+grep -qx 'MAINWINDOWLEFT = -1' "$prefs" && grep -qx 'MAINWINDOWTOP = -1' "$prefs" ||
+    e2e_fail "a window never moved saved a position:"$'\n'"$(cat "$prefs")"
 echo "PASS"

@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "support/DeviceLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -273,6 +274,13 @@ QString subfolder(const QString& folder)
     return path;
 }
 
+QString fifo(const QString& folder)
+{
+    const QString path = folder + QStringLiteral("/fifo");
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
 void expectIOException(const std::function<void()>& open, const QString& path, int expectedErrno,
                        const char* name)
 {
@@ -308,6 +316,10 @@ TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)
          ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"no read permission", unreadableFile, EACCES, true},
+        // Neither may block the open nor feed it endlessly.
+        {"fifo without a writer", fifo, EINVAL, false},
+        {"character device", [](const QString&) { return QStringLiteral("/dev/zero"); }, EINVAL,
+         false},
     };
     expectEachToFail(dir.path(), cases, [](const QString& path) { TextInputStream in(path); });
 }
@@ -319,8 +331,33 @@ TEST_F(TextStreamsTest, CreatingForWritingFailsWithTheSystemError)
          ENOENT, false},
         {"folder", subfolder, EISDIR, false},
         {"read-only folder", fileInReadOnlyFolder, EACCES, true},
+        {"fifo", fifo, EINVAL, false},
     };
     expectEachToFail(dir.path(), cases, [](const QString& path) { TextOutputStream out(path); });
+    EXPECT_TRUE(QFileInfo(pathOf(QStringLiteral("fifo"))).exists());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(pathOf(QStringLiteral("fifo"))).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the fifo was replaced";
+}
+
+TEST_F(TextStreamsTest, ACharacterDeviceIsWrittenInPlace)
+{
+    const DeviceLink null = linkToMemoryDevice(dir.path(), "null", 3);
+    TextOutputStream out(null.path);
+    out.setMacCreator(QStringLiteral("MIMX"));
+    out.writeLine(u"discarded");
+    out.close();
+    expectDeviceUntouched(null);
+    EXPECT_EQ(Files::macCreator(null.path), QString());
+}
+
+TEST_F(TextStreamsTest, AFullDeviceFailsTheWriteAndStaysAsItWas)
+{
+    const DeviceLink full = linkToMemoryDevice(dir.path(), "full", 7);
+    TextOutputStream out(full.path);
+    out.writeLine(u"nowhere to go");
+    expectIOException([&] { out.close(); }, full.path, ENOSPC, "full device");
+    expectDeviceUntouched(full);
 }
 
 bool takesUserAttributes(const QString& folder)

@@ -149,7 +149,8 @@ TEST_F(CommonPreferencesModuleTest, AnyContentLoadsWithoutHarm)
     for (int i = 0; i < 5000; ++i) {
         manyKeys += "KEY" + QByteArray::number(i) + " = " + QByteArray::number(i) + "\n";
     }
-    const QByteArray hugeLine = "HUGE = " + QByteArray(3 * 1024 * 1024, 'x');
+    // As large as a file may be.
+    const QByteArray hugeLine = "HUGE = " + QByteArray(1024 * 1024 - 7, 'x');
     for (const QByteArray& content : {binary, manyKeys, hugeLine, QByteArray(200000, '\r')}) {
         load(content);
         EXPECT_FALSE(Prefs::isValueOfVariableDefined(QStringLiteral("WAITRECORD")));
@@ -157,7 +158,19 @@ TEST_F(CommonPreferencesModuleTest, AnyContentLoadsWithoutHarm)
     load(manyKeys);
     EXPECT_EQ(Prefs::getIntegerOfVariable(QStringLiteral("KEY4999")), 4999);
     load(hugeLine);
-    EXPECT_EQ(Prefs::getStringOfVariable(QStringLiteral("HUGE")).size(), 3 * 1024 * 1024);
+    EXPECT_EQ(Prefs::getStringOfVariable(QStringLiteral("HUGE")).size(), 1024 * 1024 - 7);
+}
+
+TEST_F(CommonPreferencesModuleTest, AFileLargerThanAnyPreferencesFileIsNotRead)
+{
+    try {
+        load("WAITRECORD = 5\n" + QByteArray(1024 * 1024, '\n'));
+        ADD_FAILURE() << "no exception";
+    } catch (const IOException& error) {
+        EXPECT_EQ(error.ErrorNumber(), EFBIG);
+    }
+    EXPECT_FALSE(Prefs::isValueOfVariableDefined(QStringLiteral("WAITRECORD")));
+    EXPECT_EQ(Prefs::getIntegerOfVariable(QStringLiteral("WAITRECORD")), 0);
 }
 
 TEST(CommonPreferencesModuleText, BooleanText)

@@ -1,11 +1,13 @@
 #include "preferences/PreferencesModule.h"
 
+#include "platform/Events.h"
 #include "platform/Files.h"
 #include "preferences/CommonPreferencesModule.h"
 #include "preferences/PreferencesWindow.h"
 #include "preferences/ResetPreferencesContainerControl.h"
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
+#include "support/DeviceLinks.h"
 #include "support/RecordingDesktop.h"
 
 #include <QCheckBox>
@@ -14,8 +16,12 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,4 +290,170 @@ TEST_F(PreferencesModuleTest, CloseEventSavesWithTheCreatorCode)
     }
     EXPECT_EQ(Files::macCreator(prefsPath()), QStringLiteral("MIMX"));
     EXPECT_EQ(Files::macType(prefsPath()), QString());
+}
+
+namespace {
+
+// What the unhandled-exception report of an I/O error begins with.
+QString ioReport(int error)
+{
+    return QStringLiteral("Unhandled exception\nType: IOException\nNumber: %1\n").arg(error);
+}
+
+struct Target {
+    QString description;
+    std::function<void()> expectUnchanged;
+};
+
+struct BadFileCase {
+    const char* name;
+    // Puts what the case is about at the preferences path, inside the given folder.
+    std::function<Target(const QString& folder, const QString& path)> prepare;
+    int loadError; // 0: the load reports nothing
+    int saveError; // 0: the save reports nothing
+    const char* skipReason = nullptr;
+};
+
+// A regular file of these bytes that must come through the run byte for byte.
+Target keptFile(const QString& path, const QByteArray& bytes, mode_t mode = 0644)
+{
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ::chmod(QFile::encodeName(path).constData(), mode);
+    return {QStringLiteral("a regular file"), [path, bytes, mode] {
+                struct stat info {};
+                ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+                EXPECT_TRUE(S_ISREG(info.st_mode));
+                EXPECT_EQ(info.st_mode & 07777, mode);
+                ::chmod(QFile::encodeName(path).constData(), 0600);
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(file.readAll() == bytes) << "the file changed";
+                ::chmod(QFile::encodeName(path).constData(), mode);
+            }};
+}
+
+Target deviceLink(const QString& folder, const QString& path, const char* name, unsigned minor)
+{
+    const DeviceLink link = linkToMemoryDevice(folder, name, minor);
+    EXPECT_TRUE(QFile::rename(link.path, path));
+    DeviceLink moved = link;
+    moved.path = path;
+    return {QStringLiteral("a link to a device"), [moved] { expectDeviceUntouched(moved); }};
+}
+
+const QByteArray somePrefs = "WAITRECORD = 4\nMAINWINDOWLEFT = 30\n";
+
+// The messages are one report of the given I/O error, or none for 0.
+void expectReport(const QStringList& messages, int error, const char* when)
+{
+    const std::string shown = messages.join(QStringLiteral("\n---\n")).toStdString();
+    if (!error) {
+        EXPECT_TRUE(messages.isEmpty()) << when << ": " << shown;
+        return;
+    }
+    EXPECT_EQ(messages.size(), 1) << when << ": " << shown;
+    EXPECT_TRUE(!messages.isEmpty() && messages.first().startsWith(ioReport(error)))
+        << when << ": " << shown;
+}
+
+} // namespace
+
+TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
+{
+    const std::vector<BadFileCase> cases = {
+        {"fifo",
+         [](const QString&, const QString& path) {
+             EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+             return Target{QStringLiteral("a fifo"), [path] {
+                               struct stat info {};
+                               ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
+                               EXPECT_TRUE(S_ISFIFO(info.st_mode));
+                           }};
+         },
+         EINVAL, 0},
+        {"link to /dev/zero",
+         [](const QString& folder, const QString& path) {
+             return deviceLink(folder, path, "zero", 5);
+         },
+         0, 0},
+        {"link to /dev/null",
+         [](const QString& folder, const QString& path) {
+             return deviceLink(folder, path, "null", 3);
+         },
+         0, 0},
+        {"2 MiB file",
+         [](const QString&, const QString& path) {
+             return keptFile(path, somePrefs + QByteArray(2 << 20, '\0'));
+         },
+         EFBIG, 0},
+        {"mode 000 file",
+         [](const QString&, const QString& path) { return keptFile(path, somePrefs, 0); }, EACCES,
+         0, ::geteuid() == 0 ? "root reads a file of mode 000" : nullptr},
+        {"folder",
+         [](const QString&, const QString& path) {
+             EXPECT_TRUE(QDir().mkpath(path));
+             return Target{QStringLiteral("a folder"),
+                           [path] { EXPECT_TRUE(QFileInfo(path).isDir()); }};
+         },
+         EISDIR, 0},
+        {"full device",
+         [](const QString& folder, const QString& path) {
+             return deviceLink(folder, path, "full", 7);
+         },
+         0, ENOSPC},
+    };
+    for (const BadFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.skipReason) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": " << c.skipReason << std::endl;
+            continue;
+        }
+        relaunch();
+        testDesktop().calls.clear();
+        const QString folder = home_.filePath(QStringLiteral("config"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile::remove(prefsPath());
+        const QString own = home_.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(own));
+        const Target target = c.prepare(own, prefsPath());
+
+        Events::deliver(PreferencesModule::loadPreferences);
+        expectReport(testDesktop().messages(), c.loadError, "at load");
+        expectSettings(settingsInSheet(), defaults);
+
+        testDesktop().calls.clear();
+        sheet()->TimesTextField()->setText(QStringLiteral("6"));
+        Events::deliver(PreferencesModule::savePreferences);
+        expectReport(testDesktop().messages(), c.saveError, "at save");
+        target.expectUnchanged();
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                         QDir::Hidden),
+                  QStringList{QStringLiteral("Mimorix")})
+            << "something was left beside " << qPrintable(target.description);
+        QFile::remove(prefsPath());
+        QDir(prefsPath()).removeRecursively();
+    }
+}
+
+TEST_F(PreferencesModuleTest, ALineBreakInAFieldIsWrittenAsABlank)
+{
+    PreferencesModule::loadPreferences();
+    putInSheet({"2\nMAINWINDOWLEFT = 5000", "3\r\n4", QStringLiteral("5\u2028TIMES = 9"),
+                QStringLiteral("7\u2029\r8"), true, true});
+    PreferencesModule::savePreferences();
+    const QByteArray saved = readPrefs();
+    EXPECT_EQ(saved.count('\n'), 11) << saved.constData();
+    EXPECT_TRUE(saved.contains("\nWAITRECORD = 2 MAINWINDOWLEFT = 5000\nBEEPRECORD = True\n"
+                               "REMOVE = 3  4\nWAITPLAY = 5 TIMES = 9\nTIMES = 7  8\n"))
+        << saved.constData();
+
+    relaunch();
+    PreferencesModule::loadPreferences();
+    EXPECT_EQ(PreferencesModule::mainWindowLeft_, -1);
+    expectSettings(settingsInSheet(),
+                   {"2 MAINWINDOWLEFT = 5000", "3  4", "5 TIMES = 9", "7  8", true, true});
 }

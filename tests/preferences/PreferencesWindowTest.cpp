@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -551,5 +553,53 @@ TEST_F(PreferencesWindowTest, EveryTextIsTranslated)
         if (english[i] != QLatin1String("OK")) {
             EXPECT_NE(translated[i], english[i]);
         }
+    }
+}
+
+namespace {
+
+// The width the control has for its text, where it would be cut off beyond.
+int roomForText(const QWidget* control)
+{
+    if (auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->contentsRect().width() - 2 * label->margin();
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const auto contents = qobject_cast<const QCheckBox*>(control)
+                                  ? QStyle::SE_CheckBoxContents
+                                  : QStyle::SE_PushButtonContents;
+        return button->style()->subElementRect(contents, &option, button).width();
+    }
+    return control->contentsRect().width();
+}
+
+} // namespace
+
+TEST_F(PreferencesWindowTest, EveryTextFitsItsPlaceInEveryLanguage)
+{
+    const QDir translations(QDir(*Bundle::resourcesFolder()).filePath("translations"));
+    QStringList languages{QString()};
+    languages << translations.entryList({QStringLiteral("mimorix_*.qm")}, QDir::Files);
+    ASSERT_GT(languages.size(), 1) << "no translation shipped";
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.isEmpty() ? "English" : qPrintable(language));
+        QTranslator translator;
+        if (!language.isEmpty()) {
+            ASSERT_TRUE(translator.load(translations.filePath(language)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        const PreferencesWindow* sheet = freshSheet();
+        for (const QWidget* control : sheet->findChildren<QWidget*>()) {
+            const QString text = textOf(control);
+            if (text.isEmpty() || qobject_cast<const QLineEdit*>(control)) {
+                continue;
+            }
+            EXPECT_LE(control->fontMetrics().horizontalAdvance(text), roomForText(control))
+                << qPrintable(control->objectName()) << ": " << qPrintable(text);
+        }
+        QCoreApplication::removeTranslator(&translator);
     }
 }

@@ -10,9 +10,11 @@
 #include "support/RecordingDesktop.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QTranslator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +164,51 @@ TEST_F(MainWindowTest, EveryMoveStoresBothEdges)
     QCoreApplication::processEvents();
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, 40);
     EXPECT_EQ(PreferencesModule::mainWindowTop_, 5);
+}
+
+TEST_F(MainWindowTest, OwnPlacementAtTheFirstShowIsNoMove)
+{
+    struct Case {
+        qint32 left, top;
+    };
+    const Case saved[] = {{-1, -1}, {100, -1}, {-1, 50}, {0, 0}};
+    for (const Case& c : saved) {
+        SCOPED_TRACE(testing::Message() << "saved " << c.left << ", " << c.top);
+        setSavedPosition(c.left, c.top);
+        MainWindow* window = freshWindow();
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PreferencesModule::mainWindowLeft_, c.left);
+        EXPECT_EQ(PreferencesModule::mainWindowTop_, c.top);
+    }
+}
+
+TEST_F(MainWindowTest, LaunchWithoutPositionSavesNoneUntilTheWindowMoves)
+{
+    const QString prefs =
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
+    const auto launchAndQuit = [&prefs](const std::function<void(MainWindow*)>& meanwhile) {
+        QFile::remove(prefs);
+        PreferencesModule::loadPreferences();
+        MainWindow* window = MainWindow::instance();
+        window->show();
+        QTimer::singleShot(0, window, [window, meanwhile] {
+            meanwhile(window);
+            QCoreApplication::processEvents();
+            window->close();
+        });
+        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
+        EXPECT_EQ(QCoreApplication::exec(), 0);
+        QFile file(prefs);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray untouched = launchAndQuit([](MainWindow*) {});
+    EXPECT_TRUE(untouched.contains("\nMAINWINDOWLEFT = -1\nMAINWINDOWTOP = -1\n"))
+        << untouched.constData();
+    const QByteArray moved = launchAndQuit([](MainWindow* window) { window->move(250, 80); });
+    EXPECT_TRUE(moved.contains("\nMAINWINDOWLEFT = 250\nMAINWINDOWTOP = 80\n"))
+        << moved.constData();
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowQuitsWithExitCodeZero)

@@ -1,6 +1,7 @@
 #include "shell/App.h"
 
 #include "platform/Exceptions.h"
+#include "platform/QuitSignals.h"
 #include "preferences/PreferencesModule.h"
 #include "recorder/MainWindow.h"
 #include "shell/AppStartup.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,4 +212,88 @@ TEST_F(AppTest, ApplicationFactsComeFromTheBundle)
     EXPECT_EQ(app->ApplicationCreatorCodeMBS(), QStringLiteral("MIMX"));
     EXPECT_EQ(app->MajorVersion(), 1);
     EXPECT_EQ(app->MinorVersion(), 0);
+}
+
+TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
+{
+    // No Preferences folder can be made, so the open event shows a message.
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString blocker = QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("blocker"));
+    QFile(blocker).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
+    App* app = App::instance();
+    app->watchQuitRequests();
+
+    QStringList log;
+    testDesktop().whileShown = [&log] {
+        log << QStringLiteral("message");
+        ::raise(SIGTERM);
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
+        log << (MainWindow::existing() ? QStringLiteral("window during message")
+                                       : QStringLiteral("no window during message"));
+    };
+    const auto watch = QObject::connect(app, &QCoreApplication::aboutToQuit, [&log] {
+        log << (MainWindow::existing() ? QStringLiteral("quit with a window")
+                                       : QStringLiteral("quit"));
+    });
+    const int code = runUntilExit(
+        [] { AppStartup::openApplication({QStringLiteral("/nonexistent/record.mimxd")}); });
+    QObject::disconnect(watch);
+    delete app->findChild<QuitSignals*>();
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(log.join(QStringLiteral(", ")).toStdString(),
+              "message, no window during message, quit");
+    // The save's message at a quit by signal goes to standard error.
+    EXPECT_TRUE(testDesktop().calls.contains(
+        QStringLiteral("print:The \"Preferences\" folder does not exist.")));
+    EXPECT_FALSE(MainWindow::existing() && MainWindow::existing()->isVisible())
+        << "a window shown after the quit was asked for";
+    delete MainWindow::existing();
+}
+
+TEST_F(AppTest, AFailedSaveAtQuitIsShownOnlyWhereSomebodyAsked)
+{
+    const QString prefs =
+        QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("Mimorix"));
+    App* app = App::instance();
+    app->watchQuitRequests();
+    struct Case {
+        const char* name;
+        std::function<void()> quit;
+        const char* shownAs;
+    };
+    const Case cases[] = {
+        {"Quit item", [app] { app->runMenuHandler(QStringLiteral("AppleQuit")); }, "message:"},
+        {"close box", [] { MainWindow::instance()->close(); }, "message:"},
+        {"SIGTERM", [] { ::raise(SIGTERM); }, "print:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(prefs);
+        PreferencesModule::loadPreferences();
+        // What cannot be replaced where the file should go.
+        ASSERT_TRUE(QDir().mkpath(prefs));
+        MainWindow::instance()->show();
+        testDesktop().calls.clear();
+        EXPECT_EQ(runUntilExit(c.quit), 0);
+        EXPECT_EQ(testDesktop().calls.filter(QStringLiteral("could not be created")),
+                  QStringList{QLatin1String(c.shownAs) +
+                              QStringLiteral("The preferences file could not be created.")})
+            << testDesktop().calls.join(u'|').toStdString();
+        EXPECT_TRUE(PreferencesModule::saveFailed());
+        QDir(prefs).removeRecursively();
+        delete MainWindow::existing();
+    }
+    delete app->findChild<QuitSignals*>();
+
+    PreferencesModule::savePreferences();
+    EXPECT_FALSE(PreferencesModule::saveFailed());
+    testDesktop().calls.clear();
+    app->displayMessage(QStringLiteral("after"));
+    EXPECT_EQ(testDesktop().messages(), QStringList{QStringLiteral("after")})
+        << "messages after an unattended quit are shown again";
 }

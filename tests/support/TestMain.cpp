@@ -14,7 +14,11 @@ namespace {
 RecordingDesktop* desktop = nullptr;
 
 class ClearDesktop : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { desktop->calls.clear(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        desktop->calls.clear();
+        desktop->whileShown = nullptr;
+    }
 };
 
 } // namespace
