@@ -153,4 +153,12 @@
         <translation>Réinitialiser les préférences au prochain lancement.</translation>
     </message>
 </context>
+<context>
+    <name>AboutWindow</name>
+    <message>
+        <source>Developed by &quot;Velmora Software&quot;</source>
+        <comment>DevelopedLabelText</comment>
+        <translation>Développé par « Velmora Software »</translation>
+    </message>
+</context>
 </TS>
