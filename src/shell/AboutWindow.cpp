@@ -194,6 +194,9 @@ bool AboutWindow::Event_MouseDown(int, int)
 void AboutWindow::setTransparencyMBS(int level)
 {
     setWindowOpacity(1.0 - level / 255.0);
+    // Qt's X11 plugin hands the new opacity to the X server only with its next flush, which a
+    // repaint makes; without one the change would wait for the next X event.
+    update();
 }
 
 void AboutWindow::paintEvent(QPaintEvent*)
