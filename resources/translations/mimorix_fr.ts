@@ -161,4 +161,77 @@
         <translation>Développé par « Velmora Software »</translation>
     </message>
 </context>
+<context>
+    <name>CommonMenuModule</name>
+    <message>
+        <source>Edit</source>
+        <comment>EditText</comment>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <comment>EditCutText</comment>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <comment>EditCopyText</comment>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <comment>EditPasteText</comment>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>EditClearText</comment>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <comment>EditSelectAllText</comment>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <comment>HelpText</comment>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Go to the website...</source>
+        <comment>HelpWebsiteText</comment>
+        <translation>Aller sur le site web...</translation>
+    </message>
+    <message>
+        <source>Contact us...</source>
+        <comment>HelpContactText</comment>
+        <translation>Nous contacter...</translation>
+    </message>
+    <message>
+        <source>Read the documentation...</source>
+        <comment>HelpDocumentationText</comment>
+        <translation>Lire la documentation...</translation>
+    </message>
+    <message>
+        <source>Translate into another language...</source>
+        <comment>HelpTranslateText</comment>
+        <translation>Traduire dans une autre langue...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <comment>AppleQuitText</comment>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <comment>AppleAboutText</comment>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <comment>ApplePreferencesText</comment>
+        <translation>Préférences...</translation>
+    </message>
+</context>
 </TS>
