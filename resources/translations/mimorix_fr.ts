@@ -234,4 +234,12 @@
         <translation>Préférences...</translation>
     </message>
 </context>
+<context>
+    <name>CheckForUpdateThread</name>
+    <message>
+        <source>Update notification&#xd;&#xd;A new version of %APPLICATIONNAME% is available online.&#xd;You can download it right now from our website.</source>
+        <comment>NewVersionAvailableMessage</comment>
+        <translation>Notification de mise à jour&#xd;&#xd;Une nouvelle version de %APPLICATIONNAME% est disponible en ligne.&#xd;Vous pouvez la télécharger dès maintenant sur notre site web.</translation>
+    </message>
+</context>
 </TS>
