@@ -47,5 +47,4 @@ private:
     QNetworkAccessManager* client_ = nullptr;
     QNetworkReply* reply_ = nullptr;
     QByteArray body_;
-    bool cutOff_ = false;
 };
