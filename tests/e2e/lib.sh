@@ -245,6 +245,7 @@ e2e_wait_menu() {
     e2e_fail "no menu opened"
 }
 
+# Waits until no menu of the program is open.
 e2e_wait_no_menu() {
     local tries
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
@@ -255,7 +256,7 @@ e2e_wait_no_menu() {
 }
 
 # Opens the Edit menu of main window WID with a click at the left end of its menu bar, then the
-# Help menu with the Right key, which leaves the Help menu's first item chosen.
+# Help menu with the Right key, which highlights the Help menu's first item.
 e2e_open_help_menu() {
     e2e_click_in "$1" 10 5
     e2e_wait_menu >/dev/null || exit 1
