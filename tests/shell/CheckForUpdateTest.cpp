@@ -27,8 +27,10 @@ public:
         Reply,
         // The end of the connection, without a word.
         Close,
-        // The head and the body's start, then nothing more, the connection left open.
+        // Nothing at all, the connection left open.
         Stall,
+        // The head and the body's start, then nothing more, the connection left open.
+        StallMidway,
         // The head and the body's start, then filler for as long as the client reads.
         Stream,
     };
@@ -101,6 +103,8 @@ private:
             socket->close();
             break;
         case Answer::Stall:
+            break;
+        case Answer::StallMidway:
             socket->write(statusLine + "Content-Length: 100000\r\n\r\n" + body);
             break;
         case Answer::Stream:
@@ -283,7 +287,7 @@ TEST_F(CheckForUpdateTest, FailuresShowNothing)
         SCOPED_TRACE(c.name);
         TestServer each;
         each.answer = c.answer;
-        each.body = c.answer == TestServer::Answer::Stall ? "" : "Mimorix 1.1";
+        each.body = "Mimorix 1.1";
         if (!c.listening) {
             each.stopListening();
         }
@@ -320,7 +324,7 @@ TEST_F(CheckForUpdateTest, ReplyCutShortKeepsWhatArrived)
     };
     const QByteArray filler(CheckForUpdateThread::replyLimit, 'x');
     const Case cases[] = {
-        {"stalled after the name", TestServer::Answer::Stall, "Mimorix 1.1", true},
+        {"stalled after the name", TestServer::Answer::StallMidway, "Mimorix 1.1", true},
         {"endless, named first", TestServer::Answer::Stream, "Mimorix 1.1 ", true},
         {"endless, running version after the first MiB", TestServer::Answer::Stream,
          "Mimorix 1.1 " + filler + "Mimorix 1.2", true},
