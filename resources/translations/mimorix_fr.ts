@@ -153,4 +153,93 @@
         <translation>Réinitialiser les préférences au prochain lancement.</translation>
     </message>
 </context>
+<context>
+    <name>AboutWindow</name>
+    <message>
+        <source>Developed by &quot;Velmora Software&quot;</source>
+        <comment>DevelopedLabelText</comment>
+        <translation>Développé par « Velmora Software »</translation>
+    </message>
+</context>
+<context>
+    <name>CommonMenuModule</name>
+    <message>
+        <source>Edit</source>
+        <comment>EditText</comment>
+        <translation>Édition</translation>
+    </message>
+    <message>
+        <source>Cut</source>
+        <comment>EditCutText</comment>
+        <translation>Couper</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <comment>EditCopyText</comment>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>Paste</source>
+        <comment>EditPasteText</comment>
+        <translation>Coller</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <comment>EditClearText</comment>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <comment>EditSelectAllText</comment>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <comment>HelpText</comment>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Go to the website...</source>
+        <comment>HelpWebsiteText</comment>
+        <translation>Aller sur le site web...</translation>
+    </message>
+    <message>
+        <source>Contact us...</source>
+        <comment>HelpContactText</comment>
+        <translation>Nous contacter...</translation>
+    </message>
+    <message>
+        <source>Read the documentation...</source>
+        <comment>HelpDocumentationText</comment>
+        <translation>Lire la documentation...</translation>
+    </message>
+    <message>
+        <source>Translate into another language...</source>
+        <comment>HelpTranslateText</comment>
+        <translation>Traduire dans une autre langue...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <comment>AppleQuitText</comment>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <comment>AppleAboutText</comment>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>Preferences...</source>
+        <comment>ApplePreferencesText</comment>
+        <translation>Préférences...</translation>
+    </message>
+</context>
+<context>
+    <name>CheckForUpdateThread</name>
+    <message>
+        <source>Update notification&#xd;&#xd;A new version of %APPLICATIONNAME% is available online.&#xd;You can download it right now from our website.</source>
+        <comment>NewVersionAvailableMessage</comment>
+        <translation>Notification de mise à jour&#xd;&#xd;Une nouvelle version de %APPLICATIONNAME% est disponible en ligne.&#xd;Vous pouvez la télécharger dès maintenant sur notre site web.</translation>
+    </message>
+</context>
 </TS>

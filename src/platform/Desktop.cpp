@@ -57,7 +57,10 @@ void QtDesktop::beep()
 
 void QtDesktop::showMessage(const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok);
+    // Texts may end their lines with CR, as classic Mac systems did, which Qt would run together.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), shown, QMessageBox::Ok);
     // Shown as it is: a message that happened to look like markup must not be rendered as such.
     box.setTextFormat(Qt::PlainText);
     box.exec();

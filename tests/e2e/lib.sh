@@ -225,9 +225,123 @@ e2e_assert_size() {
     grep -q "Geometry: ${2}x${3}\$" <<<"$geometry" || e2e_fail "window $1 is not ${2}x${3}:"$'\n'"$geometry"
 }
 
+# Prints the id of the program's visible window of SIZE (as WIDTHxHEIGHT), once it shows.
+e2e_wait_window_of_size() {
+    local size=$1 tries id
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+            if xdotool getwindowgeometry "$id" | grep -q "Geometry: $size\$"; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep "$E2E_POLL"
+    done
+    e2e_fail "no visible $size window"
+}
+
+# Clicks at x,y relative to the top-left of window WID.
+e2e_click_in() {
+    local left top
+    IFS=, read -r left top <<<"$(e2e_window_position "$1")"
+    xdotool mousemove $((left + $2)) $((top + $3)) click 1
+}
+
+# Prints the ids of the program's visible menus, none when no menu is open. A menu is a popup,
+# which bypasses the window manager (Qt names its type only for some of them).
+e2e_open_menus() {
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        if xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes'; then
+            echo "$id"
+        fi
+    done
+}
+
+# Waits until one menu popup shows and prints its id.
+e2e_wait_menu() {
+    local tries ids
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        ids=$(e2e_open_menus)
+        if [[ -n $ids && $(wc -l <<<"$ids") -eq 1 ]]; then
+            echo "$ids"
+            return 0
+        fi
+        sleep "$E2E_POLL"
+    done
+    e2e_fail "no menu opened"
+}
+
+# Waits until no menu of the program is open.
+e2e_wait_no_menu() {
+    local tries
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        [[ -z $(e2e_open_menus) ]] && return 0
+        sleep "$E2E_POLL"
+    done
+    e2e_fail "a menu is still open"
+}
+
+# Opens the Edit menu of main window WID with a click at the left end of its menu bar, then the
+# Help menu with the Right key, which highlights the Help menu's first item.
+e2e_open_help_menu() {
+    e2e_click_in "$1" 10 5
+    e2e_wait_menu >/dev/null || exit 1
+    xdotool key Right
+    e2e_wait_menu >/dev/null || exit 1
+}
+
+# Prints the height of the menu bar on top of main window WID: a menu drops from the bar's
+# bottom edge. The menu is closed again.
+e2e_menu_bar_height() {
+    local popup top popup_top
+    e2e_click_in "$1" 10 5
+    popup=$(e2e_wait_menu) || exit 1
+    IFS=, read -r _ top <<<"$(e2e_window_position "$1")"
+    IFS=, read -r _ popup_top <<<"$(e2e_window_position "$popup")"
+    xdotool key Escape
+    e2e_wait_no_menu
+    echo $((popup_top - top))
+}
+
+# Fails unless main window WID is the fixed-size window of the 146x32 strip under its menu bar.
+e2e_assert_strip() {
+    local geometry width height bar props
+    geometry=$(xdotool getwindowgeometry "$1") || e2e_fail "no geometry for window $1"
+    [[ $geometry =~ Geometry:\ ([0-9]+)x([0-9]+) ]] || e2e_fail "no size for window $1: $geometry"
+    width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]}
+    if xdpyinfo -queryExtensions | grep -qw XTEST; then
+        bar=$(e2e_menu_bar_height "$1") || exit 1
+    else
+        # No clicks to open a menu with: the bar is whatever stands above the strip.
+        bar=$((height - 32))
+    fi
+    ((bar > 0)) || e2e_fail "the menu bar of window $1 is $bar pixels high"
+    ((width == 146 && height == bar + 32)) ||
+        e2e_fail "window $1 is ${width}x$height, not the 146x32 strip under a $bar-pixel menu bar"
+    # The size hints pin both the minimum and the maximum.
+    props=$(xprop -id "$1" WM_NORMAL_HINTS) || e2e_fail "xprop cannot read window $1"
+    grep -q "program specified minimum size: $width by $height\$" <<<"$props" ||
+        e2e_fail "minimum size hint is not ${width}x$height"$'\n'"$props"
+    grep -q "program specified maximum size: $width by $height\$" <<<"$props" ||
+        e2e_fail "maximum size hint is not ${width}x$height"$'\n'"$props"
+}
+
+# Fails unless window WID stands where Qt centres it on the 1280x800 screen of e2e_start_xvfb.
+e2e_assert_centred() {
+    local geometry position
+    geometry=$(xdotool getwindowgeometry "$1") || e2e_fail "no geometry for window $1"
+    [[ $geometry =~ Geometry:\ ([0-9]+)x([0-9]+) ]] || e2e_fail "no size for window $1: $geometry"
+    position=$(e2e_window_position "$1")
+    # The screen's centre pixel less the window's, as QRect::center() gives them.
+    [[ $position == "$((639 - (BASH_REMATCH[1] - 1) / 2)),$((399 - (BASH_REMATCH[2] - 1) / 2))" ]] ||
+        e2e_fail "window $1 of ${BASH_REMATCH[1]}x${BASH_REMATCH[2]} is at $position, not centred"
+}
+
 # Runs the program (extra arguments are passed on) until its strip titled TITLE shows, checks it
-# is the program's only visible window and 146x32, then stops it with SIGNAL and expects exit
-# code 0, the window gone and a clean log. Leaves the window id in APP_WINDOW.
+# is the program's only visible window, centred, with the 146x32 strip under its menu bar, then
+# stops it with SIGNAL and expects exit code 0, the window gone and a clean log. Leaves the window
+# id in APP_WINDOW.
 e2e_run_and_quit() {
     local title=$1 signal=$2 ours
     shift 2
@@ -236,7 +350,8 @@ e2e_run_and_quit() {
     ours=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null) || true
     [[ $ours == "$APP_WINDOW" ]] ||
         e2e_fail "visible windows of the program are '${ours//$'\n'/ }', not just $APP_WINDOW"
-    e2e_assert_size "$APP_WINDOW" 146 32
+    e2e_assert_centred "$APP_WINDOW"
+    e2e_assert_strip "$APP_WINDOW"
     e2e_stop_app "$signal"
     [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIG$signal is $APP_STATUS, not 0"
     e2e_wait_window_gone "$APP_WINDOW"

@@ -5,28 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 prefs=$XDG_CONFIG_HOME/Mimorix
 printf 'MAINWINDOWLEFT = 300\nMAINWINDOWTOP = 40\n' >"$prefs"
 
-# Prints the id of the program's visible window of the given size, once it shows.
-wait_window_of_size() {
-    local size=$1 tries id
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-            if xdotool getwindowgeometry "$id" | grep -q "Geometry: $size\$"; then
-                echo "$id"
-                return 0
-            fi
-        done
-        sleep "$E2E_POLL"
-    done
-    e2e_fail "no visible $size window"
-}
-
-# Clicks at x,y relative to the top-left of window WID.
-click_in() {
-    local left top
-    IFS=, read -r left top <<<"$(e2e_window_position "$1")"
-    xdotool mousemove $((left + $2)) $((top + $3)) click 1
-}
-
 # Waits until window WID holds the keyboard focus, so what is typed next reaches it.
 wait_focus() {
     local tries
@@ -40,15 +18,17 @@ wait_focus() {
 e2e_start_xvfb
 e2e_start_app
 strip=$(e2e_wait_window Mimorix) || exit 1
-click_in "$strip" 131 16
-sheet=$(wait_window_of_size 440x370) || exit 1
+# The Preferences button, in the middle of the strip's height, at the bottom of the window.
+IFS=x read -r _ height <<<"$(xdotool getwindowgeometry "$strip" | sed -n 's/^ *Geometry: //p')"
+e2e_click_in "$strip" 131 $((height - 16))
+sheet=$(e2e_wait_window_of_size 440x370) || exit 1
 
 # Replace the number of passes and untick the play beep.
-click_in "$sheet" 110 190
+e2e_click_in "$sheet" 110 190
 wait_focus "$sheet"
 xdotool key ctrl+a type 7
-click_in "$sheet" 30 220
-click_in "$sheet" 405 350
+e2e_click_in "$sheet" 30 220
+e2e_click_in "$sheet" 405 350
 for ((tries = 0; tries < E2E_TRIES; tries++)); do
     xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | grep -qx "$sheet" || break
     sleep "$E2E_POLL"

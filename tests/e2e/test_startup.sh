@@ -1,5 +1,5 @@
-# The built bundle starts, shows its strip as a fixed-size, always-on-top utility window, and
-# quits cleanly on SIGTERM.
+# The built bundle starts, shows its strip under its menu bar as a fixed-size, always-on-top
+# utility window, and quits cleanly on SIGTERM.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -12,13 +12,9 @@ props=$(xprop -id "$win") || e2e_fail "xprop cannot read window $win"
 grep -qx "_NET_WM_PID(CARDINAL) = $APP_PID" <<<"$props" ||
     e2e_fail "window $win does not belong to process $APP_PID"$'\n'"$props"
 
-e2e_assert_size "$win" 146 32
-
-# The strip cannot be resized: the size hints pin both the minimum and the maximum.
-grep -q 'program specified minimum size: 146 by 32$' <<<"$props" ||
-    e2e_fail "minimum size hint is not 146x32"$'\n'"$props"
-grep -q 'program specified maximum size: 146 by 32$' <<<"$props" ||
-    e2e_fail "maximum size hint is not 146x32"$'\n'"$props"
+# The strip keeps its 146x32 under the menu bar and cannot be resized; the window is centred.
+e2e_assert_strip "$win"
+e2e_assert_centred "$win"
 
 # A tool window: the utility type comes first, and it is transient for the application.
 type_line=$(grep '^_NET_WM_WINDOW_TYPE(ATOM) = ' <<<"$props") || e2e_fail "no window type"$'\n'"$props"

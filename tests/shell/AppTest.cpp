@@ -6,6 +6,7 @@
 #include "recorder/MainWindow.h"
 #include "shell/AppStartup.h"
 #include "support/RecordingDesktop.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,17 +46,6 @@ struct ReportCase {
     int stackEntries;
     QStringList expectedLines;
 };
-
-// Runs the event loop until the application is told to exit; a watchdog ends a loop that hangs.
-int runUntilExit(const std::function<void()>& action)
-{
-    QTimer::singleShot(0, App::instance(), action);
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
-    watchdog.start(10000);
-    return QCoreApplication::exec();
-}
 
 class AppTest : public testing::Test {
 protected:

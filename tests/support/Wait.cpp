@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 bool waitUntil(const std::function<bool()>& condition, int boundMs)
 {
@@ -14,4 +15,14 @@ bool waitUntil(const std::function<bool()>& condition, int boundMs)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+int runUntilExit(const std::function<void()>& action, int boundMs)
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), action);
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    watchdog.start(boundMs);
+    return QCoreApplication::exec();
 }
