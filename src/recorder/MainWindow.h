@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
+#include <optional>
 
 class Canvas;
 class Timer;
@@ -33,7 +34,9 @@ public:
     Timer* WaitPlayTimer() const { return waitPlayTimer_; }
 
     bool LoadCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void LoadCanvas_MouseUp(Canvas* canvas, int x, int y);
     bool SaveCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void SaveCanvas_MouseUp(Canvas* canvas, int x, int y);
     bool PlayCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool RecordCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool PreferencesCanvas_MouseDown(Canvas* canvas, int x, int y);
@@ -43,8 +46,13 @@ public:
     void Event_Close();
     void Event_Moved();
 
+    // Replaces the record with the samples of the document; none or a file that does not exist
+    // leaves it as it was. Nothing else of the window changes.
+    void loadFile(const std::optional<QString>& file);
+
     // The number of samples in the record.
     qsizetype sampleCount() const { return record_.size(); }
+    const Record& record() const { return record_; }
 
     static QString RecordFileNameMessage();
 
