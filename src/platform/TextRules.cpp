@@ -54,19 +54,19 @@ bool sameIgnoringCase(QStringView a, QStringView b)
 std::optional<qint32> plainInteger(QStringView text)
 {
     constexpr qsizetype maxDigits = 18;
-    qsizetype start = 0;
-    if (!text.isEmpty() && (text[0] == u'-' || text[0] == u'+')) {
-        start = 1;
-    }
-    const qsizetype digits = text.size() - start;
-    if (digits < 1 || digits > maxDigits || digitsAt(text, start) != digits) {
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    const qsizetype start = (negative || (!text.isEmpty() && text[0] == u'+')) ? 1 : 0;
+    if (text.size() == start || text.size() - start > maxDigits) {
         return std::nullopt;
     }
     qint64 value = 0;
     for (qsizetype i = start; i < text.size(); ++i) {
+        if (!isDigit(text[i])) {
+            return std::nullopt;
+        }
         value = value * 10 + (text[i].unicode() - u'0');
     }
-    value = std::clamp<qint64>(text[0] == u'-' ? -value : value, std::numeric_limits<qint32>::min(),
+    value = std::clamp<qint64>(negative ? -value : value, std::numeric_limits<qint32>::min(),
                                std::numeric_limits<qint32>::max());
     return qint32(value);
 }
