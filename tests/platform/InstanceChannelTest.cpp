@@ -277,7 +277,9 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedEvenWhereTheSocketIsOpenToAll)
     {
         // The private folder alone keeps nobody out.
         const Unprivileged nobody;
-        ASSERT_TRUE(nobody.active());
+        if (!nobody.active()) {
+            GTEST_SKIP() << "running as root without a way to act as nobody";
+        }
         QLocalSocket kept;
         kept.connectToServer(running.socketPath());
         EXPECT_FALSE(kept.waitForConnected(1000));
