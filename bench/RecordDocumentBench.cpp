@@ -5,6 +5,7 @@
 // the folder's disk counts: TMPDIR chooses it.
 
 #include "platform/TextStreams.h"
+#include "recorder/FileTypes.h"
 #include "recorder/Record.h"
 #include "recorder/RecordDocument.h"
 
@@ -68,8 +69,8 @@ void report(const char* what, double ms, double baselineMs, const char* baseline
 
 int main()
 {
-    const DocumentType type{QStringLiteral("Mimorix Document"), QStringLiteral(".mimxd"),
-                            QStringLiteral("MIMX"), QStringLiteral("MIMX")};
+    FileTypes::Initialize();
+    const DocumentType& type = *FileTypes::MimorixDocument();
     QTemporaryDir folder;
     const QString document = folder.filePath(QStringLiteral("hour.mimxd"));
     const QString copy = folder.filePath(QStringLiteral("lines.txt"));
