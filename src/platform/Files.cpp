@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -41,6 +42,15 @@ std::optional<QString> child(const QString& folder, const QString& name)
         return std::nullopt;
     }
     return path;
+}
+
+bool exists(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        return true;
+    }
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 std::optional<QString> preferencesFolder()

@@ -9,6 +9,10 @@ namespace Files {
 // formed: an empty name, one holding a slash or NUL, or a path longer than the system allows.
 std::optional<QString> child(const QString& folder, const QString& name);
 
+// False only when the path names nothing. A path that cannot be looked at counts as there, so
+// that opening it reports why.
+bool exists(const QString& path);
+
 // The user's Preferences folder (~/.config here), created when missing; none when it cannot be.
 std::optional<QString> preferencesFolder();
 

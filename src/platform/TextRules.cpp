@@ -1,10 +1,12 @@
 #include "TextRules.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace TextRules {
@@ -45,6 +47,28 @@ bool sameIgnoringCase(QStringView a, QStringView b)
         }
     }
     return true;
+}
+
+// A sign and at most 18 digits and nothing else, as documents hold their numbers, read without
+// going through a double: the same value the general rule gives, many times faster.
+std::optional<qint32> plainInteger(QStringView text)
+{
+    constexpr qsizetype maxDigits = 18;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    const qsizetype start = (negative || (!text.isEmpty() && text[0] == u'+')) ? 1 : 0;
+    if (text.size() == start || text.size() - start > maxDigits) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (qsizetype i = start; i < text.size(); ++i) {
+        if (!isDigit(text[i])) {
+            return std::nullopt;
+        }
+        value = value * 10 + (text[i].unicode() - u'0');
+    }
+    value = std::clamp<qint64>(negative ? -value : value, std::numeric_limits<qint32>::min(),
+                               std::numeric_limits<qint32>::max());
+    return qint32(value);
 }
 
 } // namespace
@@ -101,6 +125,9 @@ qint32 toInt32(double value)
 
 qint32 textToInt32(QStringView text)
 {
+    if (const auto integer = plainInteger(text)) {
+        return *integer;
+    }
     return toInt32(toNumber(text));
 }
 

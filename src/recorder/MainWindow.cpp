@@ -86,10 +86,12 @@ void MainWindow::CreateControls0()
     loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag(), LoadPicture());
     loadCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return LoadCanvas_MouseDown(c, x, y); });
+    loadCanvas_->onMouseUp([this](Canvas* c, int x, int y) { LoadCanvas_MouseUp(c, x, y); });
 
     saveCanvas_ = createCanvas("SaveCanvas", 30, SaveCanvasHelpTag(), SavePicture());
     saveCanvas_->onMouseDown(
         [this](Canvas* c, int x, int y) { return SaveCanvas_MouseDown(c, x, y); });
+    saveCanvas_->onMouseUp([this](Canvas* c, int x, int y) { SaveCanvas_MouseUp(c, x, y); });
 
     playCanvas_ = createCanvas("PlayCanvas", 88, PlayCanvasHelpTag(), PlayPicture());
     playCanvas_->onMouseDown(

@@ -5,6 +5,7 @@
 #include "platform/SharedInstance.h"
 
 #include <QWidget>
+#include <optional>
 #include <utility>
 
 class Canvas;
@@ -34,7 +35,9 @@ public:
     Timer* WaitPlayTimer() const { return waitPlayTimer_; }
 
     bool LoadCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void LoadCanvas_MouseUp(Canvas* canvas, int x, int y);
     bool SaveCanvas_MouseDown(Canvas* canvas, int x, int y);
+    void SaveCanvas_MouseUp(Canvas* canvas, int x, int y);
     bool PlayCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool RecordCanvas_MouseDown(Canvas* canvas, int x, int y);
     bool PreferencesCanvas_MouseDown(Canvas* canvas, int x, int y);
@@ -51,6 +54,9 @@ public:
     void Event_Close();
     void Event_Moved();
 
+    // Replaces the record with the samples of the document; none or a file that does not exist
+    // leaves it as it was. Nothing else of the window changes.
+    void loadFile(const std::optional<QString>& file);
     // The Play toggle: starts a run from the idle picture, stops the player otherwise.
     void playRecord();
 

@@ -188,16 +188,22 @@ e2e_wait_window_gone() {
     e2e_fail "window $1 is still there"
 }
 
-# Sends SIGNAL to the program, waits for it to end and sets APP_STATUS to its exit code.
-e2e_stop_app() {
-    local signal=$1 tries
-    [[ -n $APP_PID ]] || e2e_fail "no program started"
-    kill -s "$signal" "$APP_PID" 2>/dev/null || e2e_fail "could not send $signal to $APP_PID"
+# Waits until process PID has ended; fails with MESSAGE if it does not.
+e2e_wait_ended() {
+    local tries
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        e2e_running "$APP_PID" || break
+        e2e_running "$1" || return 0
         sleep "$E2E_POLL"
     done
-    e2e_running "$APP_PID" && e2e_fail "the program did not end after $signal"
+    e2e_fail "$2"
+}
+
+# Sends SIGNAL to the program, waits for it to end and sets APP_STATUS to its exit code.
+e2e_stop_app() {
+    local signal=$1
+    [[ -n $APP_PID ]] || e2e_fail "no program started"
+    kill -s "$signal" "$APP_PID" 2>/dev/null || e2e_fail "could not send $signal to $APP_PID"
+    e2e_wait_ended "$APP_PID" "the program did not end after $signal"
     APP_STATUS=0
     wait "$APP_PID" || APP_STATUS=$?
     e2e_forget_pid "$APP_PID"

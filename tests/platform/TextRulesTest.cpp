@@ -136,6 +136,19 @@ TEST(TextRulesTest, TextToInt32ReadsThenRounds)
         {QStringLiteral("-1e999"), int32Min},
         {QStringLiteral("2147483647"), int32Max},
         {QStringLiteral("-2147483648"), int32Min},
+        // Plain integers, the documents' own, read the same as any other number.
+        {QStringLiteral("+5"), 5},
+        {QStringLiteral("-0"), 0},
+        {QStringLiteral("007"), 7},
+        {QStringLiteral("2147483648"), int32Max},
+        {QStringLiteral("-2147483649"), int32Min},
+        {QStringLiteral("999999999999999999"), int32Max},
+        {QStringLiteral("-9999999999999999999"), int32Min},
+        {QStringLiteral("12 "), 12},
+        {QStringLiteral("1-2"), 1},
+        {QStringLiteral("--1"), 0},
+        {QStringLiteral("-"), 0},
+        {QString(), 0},
     };
     for (const TextIntegerCase& c : cases) {
         EXPECT_EQ(TextRules::textToInt32(c.text), c.expected) << qPrintable(c.text);

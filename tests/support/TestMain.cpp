@@ -1,3 +1,4 @@
+#include "QueuedFileDialogs.h"
 #include "RecordingDesktop.h"
 #include "platform/Bundle.h"
 #include "recorder/FileTypes.h"
@@ -12,12 +13,14 @@
 namespace {
 
 RecordingDesktop* desktop = nullptr;
+QueuedFileDialogs* fileDialogs = nullptr;
 
-class ClearDesktop : public testing::EmptyTestEventListener {
+class ClearDoubles : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override
     {
         desktop->calls.clear();
         desktop->whileShown = nullptr;
+        fileDialogs->clear();
     }
 };
 
@@ -28,8 +31,13 @@ RecordingDesktop& testDesktop()
     return *desktop;
 }
 
+QueuedFileDialogs& testFileDialogs()
+{
+    return *fileDialogs;
+}
+
 // Every test program runs inside one application object, against the built bundle's resources
-// and a recording desktop, so no test shows a real message box.
+// with a recording desktop and queued file dialogs, so no test shows a real message box or dialog.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -51,8 +59,12 @@ int main(int argc, char** argv)
     auto recording = std::make_unique<RecordingDesktop>();
     desktop = recording.get();
     Desktop::install(std::move(recording));
-    testing::UnitTest::GetInstance()->listeners().Append(new ClearDesktop);
+    auto queued = std::make_unique<QueuedFileDialogs>();
+    fileDialogs = queued.get();
+    FileDialogs::install(std::move(queued));
+    testing::UnitTest::GetInstance()->listeners().Append(new ClearDoubles);
     const int result = RUN_ALL_TESTS();
+    FileDialogs::install(nullptr);
     Desktop::install(nullptr);
     return result;
 }

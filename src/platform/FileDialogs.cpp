@@ -1,0 +1,57 @@
+#include "FileDialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+
+std::unique_ptr<FileDialogs>& installed()
+{
+    static std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>();
+    return dialogs;
+}
+
+std::optional<QString> chosenFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().first();
+}
+
+void prepare(QFileDialog& dialog, const QString& filter)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(filter);
+}
+
+} // namespace
+
+FileDialogs& FileDialogs::instance()
+{
+    return *installed();
+}
+
+void FileDialogs::install(std::unique_ptr<FileDialogs> dialogs)
+{
+    installed() = dialogs ? std::move(dialogs) : std::make_unique<QtFileDialogs>();
+}
+
+std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const QString& filter)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
+}
+
+std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const QString& filter,
+                                               const QString& defaultName)
+{
+    QFileDialog dialog(parent);
+    prepare(dialog, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(defaultName);
+    return chosenFile(dialog);
+}

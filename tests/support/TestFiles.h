@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Files as tests prepare and inspect them, byte for byte.
+void writeFile(const QString& path, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
+// The names in the folder, hidden ones included.
+QStringList folderListing(const QString& folder);
