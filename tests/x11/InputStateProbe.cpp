@@ -1,19 +1,24 @@
-// Drives the X11 input layer for the end-to-end tests: one command a line on standard input,
-// one answer a line on standard output.
+// Drives the X11 input layer for the end-to-end tests, and reads the screen for them: one
+// command a line on standard input, one answer a line on standard output.
 // - "snapshot": "pointer X Y button B shift S control C option O command M keys" and the held
 //   codes;
 // - "key CODE": "held" or "free";
 // - "synthesiser": "yes" or "none";
 // - "move X Y", "moveclick X Y DOWN RIGHTDOWN", "click DOWN RIGHTDOWN" and
 //   "press CODE SHIFT CONTROL OPTION COMMAND", each through a fresh synthesiser: "sent" or "none";
-// - "bad-request": a request the server refuses, then a round trip: "errors N".
+// - "bad-request": a request the server refuses, then a round trip: "errors N";
+// - "picture X Y WIDTH HEIGHT": a digest of what the screen shows in that rectangle,
+//   "picture HEX", or "picture none" when it cannot be read.
 #include "platform/InputState.h"
 #include "platform/PresskeyMBS.h"
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Input.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <cstdint>
+#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -71,6 +76,32 @@ int badRequest()
     return X11Connection::instance().errorCount();
 }
 
+// An FNV-1a digest of the pixel values, row by row: equal digests, the same picture on the screen.
+std::string picture(std::istringstream& arguments)
+{
+    int x = 0;
+    int y = 0;
+    unsigned width = 0;
+    unsigned height = 0;
+    arguments >> x >> y >> width >> height;
+    Display* display = X11Connection::instance().display();
+    XImage* image =
+        XGetImage(display, DefaultRootWindow(display), x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) {
+        return "picture none";
+    }
+    std::uint64_t digest = 14695981039346656037ull;
+    for (unsigned row = 0; row < height; ++row) {
+        for (unsigned column = 0; column < width; ++column) {
+            digest = (digest ^ XGetPixel(image, int(column), int(row))) * 1099511628211ull;
+        }
+    }
+    XDestroyImage(image);
+    std::ostringstream answer;
+    answer << "picture " << std::hex << std::setw(16) << std::setfill('0') << digest;
+    return answer.str();
+}
+
 } // namespace
 
 int main()
@@ -92,6 +123,8 @@ int main()
         } else if (command == "move" || command == "moveclick" || command == "click" ||
                    command == "press") {
             std::cout << synthesise(command, arguments) << '\n';
+        } else if (command == "picture") {
+            std::cout << picture(arguments) << '\n';
         } else if (command == "bad-request") {
             std::cout << "errors " << badRequest() << '\n';
         } else {

@@ -1,0 +1,184 @@
+#include "platform/Canvas.h"
+#include "platform/InstanceChannel.h"
+#include "platform/Timer.h"
+#include "preferences/PreferencesWindow.h"
+#include "recorder/MainWindow.h"
+#include "recorder/Pictures.h"
+#include "shell/App.h"
+#include "shell/AppStartup.h"
+#include "support/QtPrinters.h"
+#include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
+#include "support/Wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <future>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray twoSamples = "10;20;Up;Up;Up;Up;Up;-1\n30;40;Up;Up;Up;Up;Up;-1\n";
+
+// Documents reach the application the way the desktop hands them over: named at launch or by a
+// later launch, each opened once the application has opened.
+class OpenDocumentTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        closeWindows();
+        document = dir.filePath(QStringLiteral("two.mimxd"));
+        writeFile(document, twoSamples);
+        QDir().mkpath(configHome());
+    }
+    void TearDown() override
+    {
+        closeWindows();
+        QFile::remove(preferencesFile());
+        delete App::instance()->findChild<InstanceChannel*>();
+    }
+
+    static void closeWindows()
+    {
+        delete MainWindow::existing();
+        delete PreferencesWindow::existing();
+    }
+    static QString configHome() { return qEnvironmentVariable("XDG_CONFIG_HOME"); }
+    static QString preferencesFile()
+    {
+        return QDir(configHome()).filePath(QStringLiteral("Mimorix"));
+    }
+
+    // The window is waiting to play the document it loaded.
+    static bool playsTheDocument()
+    {
+        const MainWindow* window = MainWindow::existing();
+        return window && window->sampleCount() == 2 &&
+               window->WaitPlayTimer()->mode() == Timer::Mode::Single;
+    }
+
+    QTemporaryDir dir;
+    QString document;
+};
+
+TEST_F(OpenDocumentTest, DocumentThatCannotBeReadIsReportedAndThePlayerStaysIdle)
+{
+    const QString folder = dir.filePath(QStringLiteral("folder.mimxd"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    AppStartup::openApplication({folder});
+    ASSERT_TRUE(waitUntil([] { return !testDesktop().messages().isEmpty(); }));
+    EXPECT_TRUE(testDesktop().messages().first().startsWith(
+        QStringLiteral("Unhandled exception\nType: IOException\nNumber: 21\nMessage: ") + folder))
+        << qPrintable(testDesktop().messages().first());
+    const MainWindow* window = MainWindow::existing();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->PlayCanvas()->backdrop(), PlayPicture());
+    EXPECT_EQ(window->WaitPlayTimer()->mode(), Timer::Mode::Off);
+}
+
+TEST_F(OpenDocumentTest, DocumentThatComesWhileTheOpenEventShowsAMessageWaitsForIt)
+{
+    // No Preferences folder can be made, so the open event shows a message.
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString blocker = dir.filePath(QStringLiteral("blocker"));
+    writeFile(blocker, {});
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker + QStringLiteral("/config")));
+
+    struct Case {
+        const char* name;
+        bool namedAtLaunch;
+    };
+    for (const Case c :
+         {Case{"named at launch", true}, Case{"handed over by a later launch", false}}) {
+        SCOPED_TRACE(c.name);
+        QStringList documents;
+        if (c.namedAtLaunch) {
+            documents << document;
+        }
+        ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents));
+        QStringList log;
+        testDesktop().whileShown = [&] {
+            if (!c.namedAtLaunch) {
+                const InstanceChannel later(App::instance()->ApplicationNameMBS());
+                auto handedOver =
+                    std::async(std::launch::async, [&] { return later.handOver(document); });
+                EXPECT_TRUE(waitUntil([&] {
+                    return handedOver.wait_for(std::chrono::seconds(0)) ==
+                           std::future_status::ready;
+                }));
+                EXPECT_TRUE(handedOver.get());
+            }
+            // Work queued before this marker has been delivered once the marker is.
+            bool marked = false;
+            QMetaObject::invokeMethod(
+                App::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
+            EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+            log << (MainWindow::existing() ? QStringLiteral("window during message")
+                                           : QStringLiteral("no window during message"));
+        };
+        AppStartup::openApplication(documents);
+        EXPECT_TRUE(waitUntil(playsTheDocument));
+        EXPECT_EQ(log, QStringList{"no window during message"});
+        EXPECT_TRUE(MainWindow::existing() && MainWindow::existing()->isVisible());
+        delete App::instance()->findChild<InstanceChannel*>();
+        closeWindows();
+    }
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+}
+
+TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
+{
+    InstanceChannel running(App::instance()->ApplicationNameMBS());
+    ASSERT_EQ(running.claim(), InstanceChannel::Claim::Listening);
+    QStringList received;
+    running.onDocument([&](const QString& path) { received << path; });
+    struct Case {
+        const char* name;
+        QStringList documents;
+        bool handedOver;
+        QStringList received;
+    };
+    const QString relative = QStringLiteral("relative.mimxd");
+    const Case cases[] = {
+        {"no document: the launch runs on its own", {}, false, {}},
+        {"two documents, one named from the launch's folder",
+         {document, relative},
+         true,
+         {document, QDir::current().absoluteFilePath(relative)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        QStringList documents = c.documents;
+        auto launch = std::async(std::launch::async,
+                                 [&] { return AppStartup::handOverToRunningInstance(documents); });
+        ASSERT_TRUE(waitUntil(
+            [&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        EXPECT_EQ(launch.get(), c.handedOver);
+        EXPECT_TRUE(waitUntil([&] { return received.size() == c.received.size(); }));
+        EXPECT_EQ(received, c.received);
+        EXPECT_EQ(documents, c.handedOver ? QStringList() : c.documents);
+    }
+    EXPECT_FALSE(MainWindow::existing()) << "the later launch opened a window";
+    EXPECT_TRUE(testDesktop().calls.isEmpty());
+}
+
+TEST_F(OpenDocumentTest, WithoutAPrivateFolderForTheChannelTheLaunchRunsOn)
+{
+    const InstanceChannel probe(App::instance()->ApplicationNameMBS());
+    QDir(probe.folder()).removeRecursively();
+    writeFile(probe.folder(), {});
+    QStringList documents = {document};
+    EXPECT_FALSE(AppStartup::handOverToRunningInstance(documents));
+    QFile::remove(probe.folder());
+    EXPECT_EQ(documents, QStringList{document});
+    EXPECT_EQ(testDesktop().calls,
+              QStringList{QStringLiteral("print:Documents of later launches cannot reach this "
+                                         "one: no private folder at ") +
+                          probe.folder() + u'.'});
+    EXPECT_FALSE(App::instance()->findChild<InstanceChannel*>());
+}
+
+} // namespace
