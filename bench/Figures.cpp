@@ -46,6 +46,11 @@ long long processCpuNanos()
     return nanosOf(CLOCK_PROCESS_CPUTIME_ID);
 }
 
+long long threadCpuNanos()
+{
+    return nanosOf(CLOCK_THREAD_CPUTIME_ID);
+}
+
 long long monotonicNanos()
 {
     return nanosOf(CLOCK_MONOTONIC);

@@ -12,8 +12,9 @@ void print(const char* figure, const char* unit, const char* target, double valu
 double median(std::vector<double> values);
 double largest(const std::vector<double>& values);
 
-// Nanoseconds of CPU that the whole process has used so far.
+// Nanoseconds of CPU that the whole process, or the calling thread, has used so far.
 long long processCpuNanos();
+long long threadCpuNanos();
 long long monotonicNanos();
 
 } // namespace Figures

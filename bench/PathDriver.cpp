@@ -1,5 +1,7 @@
 #include "PathDriver.h"
 
+#include "Figures.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -15,13 +17,6 @@ constexpr long long pathMs = 10'000;
 constexpr long long moveEveryMs = 7;
 constexpr int strokes = 20;
 constexpr long long strokeEveryMs = 490; // a multiple of the sampling period
-
-long long nanosOf(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return (long long)now.tv_sec * 1'000'000'000LL + now.tv_nsec;
-}
 
 void sleepUntil(long long nanos)
 {
@@ -140,11 +135,11 @@ PathDriver::Point PathDriver::pointer()
 
 void PathDriver::drive(long long originNanos)
 {
-    const long long cpuBefore = nanosOf(CLOCK_THREAD_CPUTIME_ID);
+    const long long cpuBefore = Figures::threadCpuNanos();
     for (const Step& step : steps_) {
         sleepUntil(originNanos + step.atNanos);
         send(step);
     }
     XSync(display_, False);
-    driveCpuSeconds_ = double(nanosOf(CLOCK_THREAD_CPUTIME_ID) - cpuBefore) / 1e9;
+    driveCpuSeconds_ = double(Figures::threadCpuNanos() - cpuBefore) / 1e9;
 }
