@@ -30,13 +30,13 @@
 namespace {
 
 constexpr int boundMs = 20000;
+constexpr int internAtomRequest = 16;
 constexpr int warpPointerRequest = 41;
 constexpr int queryKeymapRequest = 44;
-constexpr int internAtomRequest = 16;
+constexpr int fakeInputRequest = 2; // X_XTestFakeInput, the minor opcode
 // Looked up by name to mark a point in the server's stream of requests; a lookup has a reply,
 // which makes the server pass on what it recorded so far.
 constexpr char markerName[] = "MIMORIX_WITNESS_MARKER";
-constexpr int fakeInputRequest = 2; // X_XTestFakeInput, the minor opcode
 
 Display* display = nullptr;
 Display* recordData = nullptr;
