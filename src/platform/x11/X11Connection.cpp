@@ -2,11 +2,15 @@
 
 #include <QtGlobal>
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -91,6 +95,28 @@ X11Connection::Pointer X11Connection::queryPointer()
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &pointer.x, &pointer.y,
                   &windowX, &windowY, &pointer.mask);
     return pointer;
+}
+
+X11Connection::PointerAndKeymap X11Connection::queryPointerAndKeymap()
+{
+    // Xlib waits for each answer before the next question; XCB on the same connection sends
+    // both at once. Errors, had these requests any, would reach the handler like Xlib's.
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    const xcb_query_pointer_cookie_t pointerAsked =
+        xcb_query_pointer(connection, DefaultRootWindow(display_));
+    const xcb_query_keymap_cookie_t keymapAsked = xcb_query_keymap(connection);
+    PointerAndKeymap state;
+    if (xcb_query_pointer_reply_t* reply =
+            xcb_query_pointer_reply(connection, pointerAsked, nullptr)) {
+        state.pointer = {reply->root_x, reply->root_y, reply->mask};
+        std::free(reply);
+    }
+    if (xcb_query_keymap_reply_t* reply =
+            xcb_query_keymap_reply(connection, keymapAsked, nullptr)) {
+        std::copy(std::begin(reply->keys), std::end(reply->keys), state.keymap.begin());
+        std::free(reply);
+    }
+    return state;
 }
 
 const KeyboardMap& X11Connection::keyboardMap()

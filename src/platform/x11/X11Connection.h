@@ -23,6 +23,14 @@ public:
     // One round trip.
     Pointer queryPointer();
 
+    struct PointerAndKeymap {
+        Pointer pointer;
+        KeyboardMap::Keymap keymap{}; // one bit per keycode held
+    };
+    // Both in one round trip: the two requests leave together and their replies come back
+    // together.
+    PointerAndKeymap queryPointerAndKeymap();
+
     // The keyboard map as the server has it, read again after the server reports a change.
     const KeyboardMap& keyboardMap();
 

@@ -8,11 +8,12 @@ X11InputState::X11InputState(X11Connection& connection) : connection_(connection
 
 InputState::Snapshot X11InputState::snapshot()
 {
-    const X11Connection::Pointer pointer = connection_.queryPointer();
-    Snapshot state = keyboardState();
-    state.x = pointer.x;
-    state.y = pointer.y;
-    state.buttonDown = (pointer.mask & Button1Mask) != 0;
+    const X11Connection::PointerAndKeymap asked = connection_.queryPointerAndKeymap();
+    // Read after the replies, so a mapping change that came before them is already known.
+    Snapshot state = connection_.keyboardMap().keyboardState(asked.keymap);
+    state.x = asked.pointer.x;
+    state.y = asked.pointer.y;
+    state.buttonDown = (asked.pointer.mask & Button1Mask) != 0;
     return state;
 }
 

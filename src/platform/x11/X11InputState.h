@@ -4,8 +4,8 @@
 
 class X11Connection;
 
-// The pointer and keyboard as the X server holds them now: a snapshot costs two round trips,
-// one for the pointer and one for the whole keyboard.
+// The pointer and keyboard as the X server holds them now: a snapshot asks for the pointer and
+// the whole keyboard in one round trip, and the Escape test for the keyboard in one.
 class X11InputState : public InputState {
 public:
     explicit X11InputState(X11Connection& connection);
