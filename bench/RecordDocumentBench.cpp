@@ -1,9 +1,11 @@
 // How long a one-hour record (360,000 samples) takes to save and to load as a document, next to
 // writing the same lines and reading the same file line by line through the text streams.
 //
-// Each figure is the median of several runs. Saving includes the stream's fsync and rename, so
-// the folder's disk counts: TMPDIR chooses it.
+// Each figure is the median of several runs, printed as rows of the benchmark table
+// (Figures.h). Saving includes the stream's fsync and rename, so the folder's disk counts: TMPDIR
+// chooses it.
 
+#include "Figures.h"
 #include "platform/TextStreams.h"
 #include "recorder/FileTypes.h"
 #include "recorder/Record.h"
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -45,8 +46,7 @@ double medianMs(const std::function<void()>& work)
         work();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return Figures::median(std::move(times));
 }
 
 QStringList linesOf(const QString& path)
@@ -57,12 +57,6 @@ QStringList linesOf(const QString& path)
         lines.append(in.readLine());
     }
     return lines;
-}
-
-void report(const char* what, double ms, double baselineMs, const char* baseline)
-{
-    std::printf("%-6s %8.1f ms   %-28s %8.1f ms   ratio %.2f\n", what, ms, baseline, baselineMs,
-                ms / baselineMs);
 }
 
 } // namespace
@@ -98,15 +92,15 @@ int main()
         }
     });
 
-    std::printf("%lld samples, %lld bytes, in %s (median of %d runs)\n",
-                static_cast<long long>(record.size()),
-                static_cast<long long>(QFileInfo(document).size()), qPrintable(folder.path()),
-                runs);
-    report("save", saveMs, writeMs, "writing the same lines");
-    report("load", loadMs, readMs, "reading it line by line");
     if (!(loaded == record) || characters == 0) {
-        std::printf("the loaded record differs from the saved one\n");
+        std::fprintf(stderr, "the loaded record differs from the saved one\n");
         return 1;
     }
+    std::fprintf(stderr, "%lld samples, %lld bytes, in %s\n", static_cast<long long>(record.size()),
+                 static_cast<long long>(QFileInfo(document).size()), qPrintable(folder.path()));
+    Figures::print("document save, 360,000 samples", "ms", "well under 1000", saveMs);
+    Figures::print("document save / writing the same lines", "ratio", "<= 2", saveMs / writeMs);
+    Figures::print("document load, 360,000 samples", "ms", "well under 1000", loadMs);
+    Figures::print("document load / reading it line by line", "ratio", "<= 2", loadMs / readMs);
     return 0;
 }
