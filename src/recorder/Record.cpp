@@ -62,3 +62,12 @@ void Record::clear()
     isCommandPressedList_.clear();
     keyPressedList_.clear();
 }
+
+bool Record::hasEqualLengths() const
+{
+    const size_t n = xPositionList_.size();
+    return yPositionList_.size() == n && isButtonDownList_.size() == n &&
+           isShiftPressedList_.size() == n && isControlPressedList_.size() == n &&
+           isOptionPressedList_.size() == n && isCommandPressedList_.size() == n &&
+           keyPressedList_.size() == n;
+}

@@ -126,6 +126,52 @@ e2e_start_xvfb() {
     e2e_fail "display $DISPLAY does not answer xdpyinfo"
 }
 
+# Runs the command given until it succeeds, at most E2E_TRIES times E2E_POLL seconds apart;
+# returns 1 when it never does.
+e2e_until() {
+    local tries
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        "$@" && return 0
+        sleep "$E2E_POLL"
+    done
+    return 1
+}
+
+# Stops the current Xvfb and waits until it is gone.
+e2e_stop_xvfb() {
+    local tries
+    kill -TERM "$XVFB_PID"
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        e2e_running "$XVFB_PID" || break
+        sleep "$E2E_POLL"
+    done
+    e2e_running "$XVFB_PID" && e2e_fail "Xvfb did not end"
+    wait "$XVFB_PID" || true
+    e2e_forget_pid "$XVFB_PID"
+}
+
+# Prints a digest of the pixels of the screen's rectangle at LEFT TOP of WIDTH HEIGHT, read from
+# the frame buffer that an Xvfb started with -fbdir "$E2E_TMP" keeps in a file (XWD format).
+e2e_screen_digest() {
+    python3 - "$E2E_TMP/Xvfb_screen0" "$@" <<'PYTHON'
+import hashlib
+import struct
+import sys
+
+path, left, top, width, height = sys.argv[1], *map(int, sys.argv[2:])
+with open(path, "rb") as dump:
+    data = dump.read()
+fields = struct.unpack(">25I", data[:100])
+header_size, bits_per_pixel, bytes_per_line, colours = fields[0], fields[11], fields[12], fields[19]
+start = header_size + colours * 12
+digest = hashlib.sha1()
+for row in range(top, top + height):
+    at = start + row * bytes_per_line + left * bits_per_pixel // 8
+    digest.update(data[at:at + width * bits_per_pixel // 8])
+print(digest.hexdigest())
+PYTHON
+}
+
 # Starts $BUNDLE/bin/mimorix (arguments are passed on) with its output in a fresh log.
 e2e_start_app() {
     [[ -n ${DISPLAY:-} ]] || e2e_fail "e2e_start_app needs e2e_start_xvfb first"
@@ -178,6 +224,21 @@ e2e_dismiss_message() {
     e2e_wait_window_gone "$box"
 }
 
+# Answers the program's file dialog titled TITLE with PATH, typed over the name it proposes, once
+# the dialog holds the keyboard focus, and waits until it has gone.
+e2e_choose_file() {
+    local title=$1 path=$2 tries dialog
+    dialog=$(e2e_wait_window "$title") || exit 1
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        [[ $(xdotool getwindowfocus 2>/dev/null) == "$dialog" ]] && break
+        sleep "$E2E_POLL"
+    done
+    xdotool key ctrl+a
+    xdotool type "$path"
+    xdotool key Return
+    e2e_wait_window_gone "$dialog"
+}
+
 # Waits until window WID no longer exists on the display.
 e2e_wait_window_gone() {
     local tries
@@ -196,6 +257,15 @@ e2e_wait_ended() {
         sleep "$E2E_POLL"
     done
     e2e_fail "$2"
+}
+
+# Waits until process PID, started by this test, has ended by itself (failing with MESSAGE if it
+# does not) and sets ENDED_STATUS to its exit code.
+e2e_wait_exit() {
+    e2e_wait_ended "$1" "${2:-process $1 did not end}"
+    ENDED_STATUS=0
+    wait "$1" || ENDED_STATUS=$?
+    e2e_forget_pid "$1"
 }
 
 # Sends SIGNAL to the program, waits for it to end and sets APP_STATUS to its exit code.

@@ -9,6 +9,9 @@
 #include "shell/App.h"
 #include "support/DeviceLinks.h"
 #include "support/RecordingDesktop.h"
+#include "support/ScratchMount.h"
+#include "support/TestFiles.h"
+#include "support/Unprivileged.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -262,6 +265,80 @@ TEST_F(PreferencesModuleTest, FileThatCannotBeCreatedIsReportedAndNothingWritten
     EXPECT_EQ(QDir(home_.filePath(QStringLiteral("config")))
                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
               QStringList{QStringLiteral("Mimorix")});
+}
+
+// A folder where the file cannot be replaced keeps the previous file byte for byte, with nothing
+// beside it; the save says the file could not be created and counts as failed.
+TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
+{
+    struct Case {
+        const char* name;
+        bool mounted; // on a small file system of the test's own, then made read-only
+        bool needsUnprivileged;
+    };
+    const std::vector<Case> cases = {
+        {"folder that cannot be written", false, true},
+        {"read-only file system", true, false},
+    };
+    const QByteArray previous = "WAITRECORD = 4\nTIMES = 2\n";
+    // So that the user nobody can reach the folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relaunch();
+        const QString folder = home_.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        useConfigFolder(folder);
+        std::optional<ScratchMount> mount;
+        if (c.mounted) {
+            mount.emplace(folder, "64k");
+            if (!mount->active()) {
+                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
+                continue;
+            }
+        }
+        const QString file = folder + QStringLiteral("/Mimorix");
+        writeFile(file, previous);
+        PreferencesModule::loadPreferences();
+        sheet()->TimesTextField()->setText(QStringLiteral("6"));
+        ASSERT_TRUE(mount ? mount->makeReadOnly()
+                          : ::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        testDesktop().calls.clear();
+        {
+            std::optional<Unprivileged> user;
+            if (c.needsUnprivileged) {
+                user.emplace();
+            }
+            if (user && !user->active()) {
+                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
+                continue;
+            }
+            PreferencesModule::savePreferences();
+        }
+        EXPECT_EQ(testDesktop().messages(),
+                  QStringList{QStringLiteral("The preferences file could not be created.")});
+        EXPECT_TRUE(PreferencesModule::saveFailed());
+        EXPECT_EQ(readFile(file), previous);
+        EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("Mimorix")});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
+    }
+}
+
+// The Preferences folder removed while the program runs is made again by the save.
+TEST_F(PreferencesModuleTest, FolderRemovedWhileRunningIsMadeAgainBySave)
+{
+    writePrefs("TIMES = 2\n");
+    PreferencesModule::loadPreferences();
+    sheet()->TimesTextField()->setText(QStringLiteral("6"));
+    ASSERT_TRUE(QDir(home_.filePath(QStringLiteral("config"))).removeRecursively());
+    PreferencesModule::savePreferences();
+    EXPECT_FALSE(PreferencesModule::saveFailed());
+    EXPECT_TRUE(testDesktop().calls.isEmpty());
+    EXPECT_TRUE(readPrefs().contains("\nTIMES = 6\n")) << readPrefs().constData();
 }
 
 TEST_F(PreferencesModuleTest, UnreadableFileEndsInTheReportAndTheWindowStillOpens)

@@ -7,6 +7,7 @@
 #include "support/CanvasClicks.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingDesktop.h"
+#include "support/ScratchMount.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
@@ -403,6 +404,78 @@ TEST_F(MainWindowDocumentsTest, SaveThatFailsPartWayLeavesThePreviousDocumentWho
     save(target);
     EXPECT_EQ(readFile(target), many);
     EXPECT_TRUE(testDesktop().calls.isEmpty());
+}
+
+// Where the file system refuses the save (full, mounted read-only, a folder the user may not
+// write), the document that was there stays byte for byte, with nothing left beside it, and the
+// record and the window go on as they were.
+TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDocument)
+{
+    struct Case {
+        const char* name;
+        bool mounted; // on a small file system of the test's own
+        // Makes the folder refuse the save; false when it cannot.
+        std::function<bool(const QString& folder, ScratchMount* mount)> refuse;
+        int expectedErrno;
+        bool needsUnprivileged;
+    };
+    const std::vector<Case> cases = {
+        {"full file system", true, [](const QString&, ScratchMount*) { return true; }, ENOSPC,
+         false},
+        {"read-only file system", true,
+         [](const QString&, ScratchMount* mount) { return mount->makeReadOnly(); }, EROFS, false},
+        {"folder that cannot be written", false,
+         [](const QString& folder, ScratchMount*) {
+             return ::chmod(QFile::encodeName(folder).constData(), 0555) == 0;
+         },
+         EACCES, true},
+    };
+    // Far more than the small file system holds.
+    Record large;
+    for (int i = 0; i < 20000; ++i) {
+        large.append({i, -i, false, true, false, false, false, -1});
+    }
+    window->replaceRecord(large);
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        ::chmod(QFile::encodeName(caseDir.path()).constData(), 0755);
+        const QString folder = caseDir.filePath(QStringLiteral("folder"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::optional<ScratchMount> mount;
+        if (c.mounted) {
+            mount.emplace(folder, "64k");
+            if (!mount->active()) {
+                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
+                continue;
+            }
+        }
+        const QString path = folder + QStringLiteral("/old.mimxd");
+        writeFile(path, twoSamples);
+        ASSERT_TRUE(c.refuse(folder, mount ? &*mount : nullptr));
+        testDesktop().calls.clear();
+        {
+            std::optional<Unprivileged> user;
+            if (c.needsUnprivileged) {
+                user.emplace();
+            }
+            if (user && !user->active()) {
+                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
+                continue;
+            }
+            save(path);
+        }
+        expectReported(c.expectedErrno, path);
+        EXPECT_EQ(readFile(path), twoSamples);
+        EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("old.mimxd")});
+        EXPECT_EQ(window->record(), large);
+        expectWindowUntouched();
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
+    }
 }
 
 } // namespace

@@ -120,6 +120,7 @@ TEST_F(RecordDocumentMemoryTest, RunningOutPartWayKeepsEqualSequences)
         EXPECT_EQ(error.ErrorNumber(), ENOMEM);
     }
     expectLeadingSamples(record);
+    EXPECT_TRUE(record.hasEqualLengths());
     // Were any sequence longer than the others, the next sample would not line up.
     const qsizetype taken = record.size();
     const Sample next{1, 2, true, false, true, false, true, 3};

@@ -3,8 +3,10 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "recorder/FileTypes.h"
+#include "support/FileCutter.h"
 #include "support/TestFiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -258,6 +260,50 @@ TEST_F(RecordDocumentTest, SavingOverAFifoOrADeviceIsRefusedAndLeavesIt)
     ASSERT_EQ(::stat("/dev/null", &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     EXPECT_EQ(folderListing(dir.path()), QStringList{QStringLiteral("fifo.mimxd")});
+}
+
+// Another process cuts the document short while it is read: the load ends, without waiting for
+// more, with the document's first samples (the last one maybe cut in two) in equal sequences.
+TEST_F(RecordDocumentTest, DocumentCutShortWhileItIsReadGivesWhatWasRead)
+{
+    struct Case {
+        const char* name;
+        int atRead; // 0: never cut
+        off_t length;
+        bool empty;
+    };
+    const std::vector<Sample> samples = manySamples(30000);
+    const QString path = pathOf(QStringLiteral("cut.mimxd"));
+    RecordDocument::save(path, recordOf(samples), mimorixDocument());
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 8 * 64 * 1024) << "the document must take many reads";
+    const std::vector<Case> cases = {
+        {"not cut", 0, 0, false},
+        {"to nothing before the first read", 1, 0, true},
+        {"in a line past what the first read took", 2, off_t(size / 2 + 5), false},
+        {"below what was read already", 3, 10, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordDocument::save(path, recordOf(samples), mimorixDocument());
+        FileCutter cutter(path, c.atRead, c.length);
+        if (!cutter.active()) {
+            GTEST_SKIP() << qPrintable(cutter.reason());
+        }
+        Record record = previousRecord();
+        RecordDocument::load(path, record);
+        EXPECT_GE(cutter.finish(), c.atRead) << "the file was cut after the load";
+        EXPECT_TRUE(record.hasEqualLengths());
+        if (c.atRead == 0) {
+            expectSamples(record, samples, c.name);
+            continue;
+        }
+        EXPECT_EQ(record.isEmpty(), c.empty);
+        EXPECT_LT(record.size(), qsizetype(samples.size()));
+        for (qsizetype i = 0; i + 1 < record.size(); ++i) {
+            ASSERT_EQ(record.at(i), samples[size_t(i)]) << "sample " << i;
+        }
+    }
 }
 
 } // namespace
