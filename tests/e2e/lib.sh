@@ -205,6 +205,13 @@ e2e_wait_window() {
     e2e_fail "no visible window titled '$title'"
 }
 
+# Waits until window WID holds the keyboard focus, so that what is typed next reaches it.
+e2e_wait_focus() {
+    local window=$1
+    e2e_until eval '[[ $(xdotool getwindowfocus 2>/dev/null) == "$window" ]]' ||
+        e2e_fail "window $window never got the keyboard focus"
+}
+
 # Waits for a message box, the program's only visible window while it opens, dismisses it with
 # Return once it holds the keyboard focus, and waits until it has gone.
 e2e_dismiss_message() {
@@ -216,27 +223,26 @@ e2e_dismiss_message() {
     done
     [[ -n $box ]] || e2e_fail "no message box"
     [[ $(wc -l <<<"$box") -eq 1 ]] || e2e_fail "more than one window where a message box was expected"
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$box" ]] && break
-        sleep "$E2E_POLL"
-    done
+    e2e_wait_focus "$box"
     xdotool key Return
     e2e_wait_window_gone "$box"
 }
 
-# Answers the program's file dialog titled TITLE with PATH, typed over the name it proposes, once
-# the dialog holds the keyboard focus, and waits until it has gone.
-e2e_choose_file() {
-    local title=$1 path=$2 tries dialog
-    dialog=$(e2e_wait_window "$title") || exit 1
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$dialog" ]] && break
-        sleep "$E2E_POLL"
-    done
+# Answers the file dialog DIALOG with PATH, typed over the name it proposes once the dialog holds
+# the keyboard focus, and waits until it has gone.
+e2e_answer_file_dialog() {
+    e2e_wait_focus "$1"
     xdotool key ctrl+a
-    xdotool type "$path"
+    xdotool type --delay 10 "$2"
     xdotool key Return
-    e2e_wait_window_gone "$dialog"
+    e2e_wait_window_gone "$1"
+}
+
+# Answers the program's file dialog titled TITLE with PATH (e2e_answer_file_dialog).
+e2e_choose_file() {
+    local dialog
+    dialog=$(e2e_wait_window "$1") || exit 1
+    e2e_answer_file_dialog "$dialog" "$2"
 }
 
 # Waits until window WID no longer exists on the display.
@@ -314,6 +320,27 @@ e2e_wait_window_of_size() {
         sleep "$E2E_POLL"
     done
     e2e_fail "no visible $size window"
+}
+
+# Prints the pointer as "X,Y".
+e2e_pointer_at() {
+    xdotool getmouselocation | sed -n 's/^x:\(-\{0,1\}[0-9]*\) y:\(-\{0,1\}[0-9]*\) .*/\1,\2/p'
+}
+
+# Waits until the pointer is at X,Y.
+e2e_wait_pointer_at() {
+    local place=$1
+    e2e_until eval '[[ $(e2e_pointer_at) == "$place" ]]' ||
+        e2e_fail "the pointer is at $(e2e_pointer_at), not $place"
+}
+
+# Clicks button INDEX (0 Load, 1 Save, 2 Record, 3 Play, 4 Preferences, left to right) of the
+# strip at the bottom of main window WID.
+e2e_click_button() {
+    local geometry
+    geometry=$(xdotool getwindowgeometry "$1") || e2e_fail "no geometry for window $1"
+    [[ $geometry =~ Geometry:\ [0-9]+x([0-9]+) ]] || e2e_fail "no size for window $1"
+    e2e_click_in "$1" $((1 + 29 * $2 + 14)) $((BASH_REMATCH[1] - 16))
 }
 
 # Clicks at x,y relative to the top-left of window WID.

@@ -25,27 +25,11 @@ write_path "$E2E_TMP/docs/short.mimxd" 300 200 20
 # 30 seconds along y 100, 110 and 120, far from the strip in the middle of the screen.
 write_path "$E2E_TMP/docs/long.mimxd" 100 100 3000
 
-# Prints the pointer as "X,Y".
-pointer_at() {
-    xdotool getmouselocation | sed -n 's/^x:\(-\{0,1\}[0-9]*\) y:\(-\{0,1\}[0-9]*\) .*/\1,\2/p'
-}
-
-# Waits until the pointer is at X,Y.
-wait_pointer_at() {
-    local tries at
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        at=$(pointer_at)
-        [[ $at == "$1" ]] && return 0
-        sleep "$E2E_POLL"
-    done
-    e2e_fail "the pointer is at $at, not $1"
-}
-
 # Waits until the pointer follows the long document.
 wait_pointer_on_long_path() {
     local tries x y
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        IFS=, read -r x y <<<"$(pointer_at)"
+        IFS=, read -r x y <<<"$(e2e_pointer_at)"
         ((x >= 100 && x < 1100)) && [[ $y == 100 || $y == 110 || $y == 120 ]] && return 0
         sleep "$E2E_POLL"
     done
@@ -109,7 +93,7 @@ xdotool mousemove 5 5
 cp "$E2E_TMP/docs/short.mimxd" "$E2E_TMP/short.mimxd"
 e2e_start_app short.mimxd
 win=$(e2e_wait_window Mimorix) || exit 1
-wait_pointer_at 319,200
+e2e_wait_pointer_at 319,200
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
 e2e_assert_clean_log
@@ -129,7 +113,7 @@ wait_window_picture "$win" "$idle" "the idle strip after the playback stopped"
 geometry=$(xdotool getwindowgeometry "$win")
 [[ $geometry =~ Geometry:\ [0-9]+x([0-9]+) ]] || e2e_fail "no size for window $win"
 e2e_click_in "$win" 100 $((BASH_REMATCH[1] - 16))
-wait_pointer_at 319,200
+e2e_wait_pointer_at 319,200
 grep -q . "$E2E_TMP/later.log" && e2e_fail "the later launches said:"$'\n'"$(cat "$E2E_TMP/later.log")"
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
@@ -143,7 +127,7 @@ e2e_stop_app KILL
 xdotool mousemove 5 5
 e2e_start_app short.mimxd
 win=$(e2e_wait_window Mimorix) || exit 1
-wait_pointer_at 319,200
+e2e_wait_pointer_at 319,200
 launch_again "$E2E_TMP/docs" long.mimxd "$win"
 wait_pointer_on_long_path
 e2e_stop_app TERM
@@ -158,7 +142,7 @@ stopped=$APP_PID
 kill -STOP "$stopped"
 xdotool mousemove 5 5
 e2e_start_app short.mimxd
-wait_pointer_at 319,200
+e2e_wait_pointer_at 319,200
 grep -q "^The running Mimorix did not take short.mimxd; this launch opens it.\$" "$APP_LOG" ||
     e2e_fail "the launch did not say why it opens the document itself"
 e2e_stop_app TERM

@@ -27,12 +27,9 @@ start_program() {
     e2e_start_xvfb -fbdir "$E2E_TMP"
     e2e_start_app
     APP_WINDOW=$(e2e_wait_window Mimorix) || exit 1
-    STRIP_TOP=$(e2e_menu_bar_height "$APP_WINDOW") || exit 1
-}
-
-# Clicks the middle of the strip's button whose left edge is LEFT.
-click_button() {
-    e2e_click_in "$APP_WINDOW" $(($1 + 14)) $((STRIP_TOP + 16))
+    [[ $(xdotool getwindowgeometry "$APP_WINDOW") =~ Geometry:\ [0-9]+x([0-9]+) ]] ||
+        e2e_fail "no size for window $APP_WINDOW"
+    STRIP_TOP=$((BASH_REMATCH[1] - 32))
 }
 
 # Keeps a copy of every file of the test's folders, to hold them against after the end.
@@ -71,15 +68,15 @@ strip_changed() {
 # While playing: the path is loaded and saved under another name through the dialogs, then
 # played.
 start_program
-click_button 1
+e2e_click_button "$APP_WINDOW" 0
 e2e_choose_file Open "$documents/path.mimxd"
-click_button 30
+e2e_click_button "$APP_WINDOW" 1
 e2e_choose_file 'Save As' "$documents/saved.mimxd"
 # The dialog goes before the save is written.
 e2e_until cmp -s "$documents/saved.mimxd" "$documents/path.mimxd" ||
     e2e_fail "the saved document differs"
 keep_files
-click_button 88
+e2e_click_button "$APP_WINDOW" 3
 e2e_until pointer_on_path || e2e_fail "the path does not play: pointer at $X,$Y"
 expect_ended_with_files_whole
 
@@ -90,7 +87,7 @@ IFS=, read -r left top <<<"$(e2e_window_position "$APP_WINDOW")"
 strip=("$left" $((top + STRIP_TOP)) 146 32)
 xdotool mousemove 5 5
 idle=$(e2e_screen_digest "${strip[@]}")
-click_button 59
+e2e_click_button "$APP_WINDOW" 2
 xdotool mousemove 5 5
 e2e_until strip_changed || e2e_fail "the strip still shows the idle display"
 expect_ended_with_files_whole

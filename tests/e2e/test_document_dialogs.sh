@@ -25,14 +25,10 @@ dialogs_besides() {
     done
 }
 
-# Clicks the strip's button at LEFT in window WID, waits for the dialog it opens to take the
-# keyboard, types PATH into its file name field over what the field holds, and waits for the
-# dialog to go once Return has answered it.
+# Clicks the strip's button INDEX in window WID and answers the dialog it opens with PATH.
 answer_dialog() {
-    local win=$1 left=$2 path=$3 tries geometry dialog=
-    geometry=$(xdotool getwindowgeometry "$win")
-    [[ $geometry =~ Geometry:\ [0-9]+x([0-9]+) ]] || e2e_fail "no size for window $win"
-    e2e_click_in "$win" "$left" $((BASH_REMATCH[1] - 16))
+    local win=$1 dialog= tries
+    e2e_click_button "$win" "$2"
     # Away from the strip, so that no help tag shows over it.
     xdotool mousemove 5 5
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
@@ -41,14 +37,7 @@ answer_dialog() {
         sleep "$E2E_POLL"
     done
     [[ -n $dialog && $(wc -l <<<"$dialog") -eq 1 ]] || e2e_fail "no dialog, or more than one: '$dialog'"
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$dialog" ]] && break
-        sleep "$E2E_POLL"
-    done
-    xdotool key ctrl+a
-    xdotool type --delay 10 "$path"
-    xdotool key Return
-    e2e_wait_window_gone "$dialog"
+    e2e_answer_file_dialog "$dialog" "$3"
 }
 
 # Waits until FILE exists with the bytes of EXPECTED.
@@ -73,11 +62,11 @@ for ((tries = 0; tries < E2E_TRIES; tries++)); do
 done
 [[ $(xdotool getmouselocation) == 'x:319 y:200 '* ]] || e2e_fail "the document named at launch was not played"
 
-answer_dialog "$win" 44 "$E2E_TMP/saved.mimxd"
+answer_dialog "$win" 1 "$E2E_TMP/saved.mimxd"
 expect_document "$E2E_TMP/saved.mimxd" "$first"
 
-answer_dialog "$win" 15 "$other"
-answer_dialog "$win" 44 "$E2E_TMP/saved-again.mimxd"
+answer_dialog "$win" 0 "$other"
+answer_dialog "$win" 1 "$E2E_TMP/saved-again.mimxd"
 expect_document "$E2E_TMP/saved-again.mimxd" "$other"
 
 e2e_stop_app TERM

@@ -76,16 +76,9 @@ e2e_wait_window_gone "$about"
 # Help > Quit closes the strip, saves the preferences and ends the program with exit code 0.
 rm -f "$prefs"
 choose_help_item "$strip" 4
-for ((tries = 0; tries < E2E_TRIES; tries++)); do
-    e2e_running "$APP_PID" || break
-    sleep "$E2E_POLL"
-done
-e2e_running "$APP_PID" && e2e_fail "Quit did not end the program"
-status=0
-wait "$APP_PID" || status=$?
-e2e_forget_pid "$APP_PID"
+e2e_wait_exit "$APP_PID" "Quit did not end the program"
 APP_PID=
-[[ $status -eq 0 ]] || e2e_fail "exit code after Quit is $status, not 0"
+[[ $ENDED_STATUS -eq 0 ]] || e2e_fail "exit code after Quit is $ENDED_STATUS, not 0"
 grep -qx 'MAINWINDOWLEFT = 20' "$prefs" || e2e_fail "preferences not saved at Quit"
 e2e_assert_clean_log
 echo "PASS"

@@ -5,16 +5,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 prefs=$XDG_CONFIG_HOME/Mimorix
 printf 'MAINWINDOWLEFT = 300\nMAINWINDOWTOP = 40\n' >"$prefs"
 
-# Waits until window WID holds the keyboard focus, so what is typed next reaches it.
-wait_focus() {
-    local tries
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]] && return 0
-        sleep "$E2E_POLL"
-    done
-    e2e_fail "window $1 never got the keyboard focus"
-}
-
 e2e_start_xvfb
 e2e_start_app
 strip=$(e2e_wait_window Mimorix) || exit 1
@@ -25,7 +15,7 @@ sheet=$(e2e_wait_window_of_size 440x370) || exit 1
 
 # Replace the number of passes and untick the play beep.
 e2e_click_in "$sheet" 110 190
-wait_focus "$sheet"
+e2e_wait_focus "$sheet"
 xdotool key ctrl+a type 7
 e2e_click_in "$sheet" 30 220
 e2e_click_in "$sheet" 405 350

@@ -47,11 +47,6 @@ stop_recording() {
     witness_until_image is "$IDLE" "$STRIP"
 }
 
-# Prints the pointer as "X,Y".
-pointer_at() {
-    xdotool getmouselocation | sed -n 's/^x:\(-\{0,1\}[0-9]*\) y:\(-\{0,1\}[0-9]*\) .*/\1,\2/p'
-}
-
 e2e_start_xvfb
 # The path runs inside the witness; the strip stays clear of it.
 witness_start 800x500+300+200
@@ -114,12 +109,8 @@ KeyRelease Control_L state 0x4'
 witness_until_events "$before" . "$(wc -l <<<"$expected")"
 # The replay ends with the click on Stop, now on the dimmed Record button, then the pass ends.
 witness_until_image is "$IDLE" "$STRIP"
-for ((tries = 0; tries < E2E_TRIES; tries++)); do
-    [[ $(pointer_at) == "$RECORD_X,$BUTTON_Y" ]] && break
-    sleep "$E2E_POLL"
-done
-[[ $(pointer_at) == "$RECORD_X,$BUTTON_Y" ]] ||
-    e2e_fail "the pointer ends at $(pointer_at), not on the last sample $RECORD_X,$BUTTON_Y"
+# The last sample is the press on Stop.
+e2e_wait_pointer_at "$RECORD_X,$BUTTON_Y"
 witness_ping "$STRIP"
 witness_sync >/dev/null || exit 1
 seen=$(witnessed_after "$before")

@@ -14,22 +14,6 @@ e2e_wait_window mimorix-witness >/dev/null || exit 1
 probe_start
 probe_expect yes synthesiser
 
-# Prints the pointer as "X,Y".
-pointer_at() {
-    xdotool getmouselocation | sed -n 's/^x:\(-\{0,1\}[0-9]*\) y:\(-\{0,1\}[0-9]*\) .*/\1,\2/p'
-}
-
-# Fails unless the pointer ends up at X,Y.
-expect_pointer() {
-    local tries at
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        at=$(pointer_at)
-        [[ $at == "$1" ]] && return 0
-        sleep "$E2E_POLL"
-    done
-    e2e_fail "the pointer is at $at, not $1"
-}
-
 # The button and key events xev saw, one a line: "ButtonPress 1 at 120,110 state 0x0",
 # "KeyPress Shift_L state 0x0".
 witnessed() {
@@ -57,7 +41,7 @@ witnessed() {
 }
 
 probe_expect sent move 100 100
-expect_pointer 100,100
+e2e_wait_pointer_at 100,100
 
 # Each call with the events it must cause, in order; "-" for none.
 steps=(
@@ -92,7 +76,7 @@ for step in "${steps[@]}"; do
         expected+=("${lines[@]}")
     fi
 done
-expect_pointer 200,150
+e2e_wait_pointer_at 200,150
 
 # The last stroke ends what xev has to see.
 for ((tries = 0; tries < E2E_TRIES; tries++)); do
@@ -105,9 +89,9 @@ want=$(printf '%s\n' "${expected[@]}")
 
 # Coordinates go to the server as they are; it keeps the pointer on the screen.
 probe_expect sent move 1000 700
-expect_pointer 1000,700
+e2e_wait_pointer_at 1000,700
 probe_expect sent moveclick 5000 -20 0 0
-expect_pointer 1279,0
+e2e_wait_pointer_at 1279,0
 
 # A request the server refuses is counted and logged, and the probe goes on.
 probe_expect "errors 1" bad-request
