@@ -7,6 +7,7 @@
 #include "preferences/PreferencesModule.h"
 #include "recorder/Pictures.h"
 #include "shell/App.h"
+#include "support/CanvasClicks.h"
 #include "support/RecordingDesktop.h"
 
 #include <QDir>
@@ -40,11 +41,7 @@ protected:
 
 void click(Canvas* canvas, QEvent::Type type)
 {
-    const QPointF at(3, 4);
-    QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                      Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &event);
+    sendLeftButton(canvas, type);
 }
 
 } // namespace

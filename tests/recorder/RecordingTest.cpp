@@ -2,6 +2,7 @@
 #include "platform/Timer.h"
 #include "preferences/PreferencesWindow.h"
 #include "recorder/MainWindow.h"
+#include "support/CanvasClicks.h"
 #include "support/RecorderFixture.h"
 #include "support/Wait.h"
 
@@ -229,14 +230,7 @@ TEST_F(RecordingTest, WaitOfZeroStartsSamplingAtTheNextTurn)
 {
     settings->WaitRecordTextField()->setText(QStringLiteral("0"));
     window->replaceRecord(recordOf({{.x = 1}}));
-    const QPointF at(3, 4);
-    Canvas* button = window->RecordCanvas();
-    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, button->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(button, &event);
-    }
+    clickCanvas(window->RecordCanvas());
     EXPECT_EQ(display(), "recording");
     input->queued.assign(3, holding({12}));
 

@@ -4,6 +4,7 @@
 #include "platform/Timer.h"
 #include "recorder/Pictures.h"
 #include "shell/App.h"
+#include "support/CanvasClicks.h"
 #include "support/RecordingDesktop.h"
 
 #include <QDir>
@@ -86,10 +87,7 @@ void endHold(AboutWindow* window)
 
 void press(QWidget* target)
 {
-    const QPointF at(5, 5);
-    QMouseEvent event(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &event);
+    sendLeftButton(target, QEvent::MouseButtonPress, QPointF(5, 5));
 }
 
 struct Modes {

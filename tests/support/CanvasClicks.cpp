@@ -5,13 +5,16 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 
+void sendLeftButton(QWidget* target, QEvent::Type type, QPointF at)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &event);
+}
+
 void clickCanvas(Canvas* canvas)
 {
-    const QPointF at(3, 4);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                          Qt::NoModifier);
-        QCoreApplication::sendEvent(canvas, &event);
-    }
+    sendLeftButton(canvas, QEvent::MouseButtonPress);
+    sendLeftButton(canvas, QEvent::MouseButtonRelease);
 }
