@@ -5,7 +5,6 @@
 #include "platform/TextRules.h"
 #include "platform/TextStreams.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <cerrno>
 
@@ -34,7 +33,7 @@ const QString* valueOf(const QString& key)
 void loadFile(const std::optional<QString>& file)
 {
     // A device in the file's place (a link to /dev/null) is how a user keeps no settings.
-    if (!file || !QFileInfo::exists(*file) || Files::isCharacterDevice(*file)) {
+    if (!file || !Files::exists(*file) || Files::isCharacterDevice(*file)) {
         return;
     }
     TextInputStream stream(*file);

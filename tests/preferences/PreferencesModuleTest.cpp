@@ -482,6 +482,15 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
              return deviceLink(folder, path, "full", 7);
          },
          0, ENOSPC},
+        {"link to itself",
+         [](const QString&, const QString& path) {
+             EXPECT_EQ(::symlink("Mimorix", QFile::encodeName(path).constData()), 0);
+             return Target{QStringLiteral("a link to itself"), [path] {
+                               EXPECT_EQ(QFileInfo(path).symLinkTarget(),
+                                         QFileInfo(path).absoluteFilePath());
+                           }};
+         },
+         ELOOP, 0},
     };
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
