@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -52,6 +53,8 @@ std::optional<QString> QtFileDialogs::saveFile(QWidget* parent, const QString& f
     prepare(dialog, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without an extension gets the one proposed, as the filter shows it.
+    dialog.setDefaultSuffix(QFileInfo(defaultName).suffix());
     dialog.selectFile(defaultName);
     return chosenFile(dialog);
 }

@@ -14,7 +14,8 @@ public:
     // The chosen file, or none when the user cancelled. The filter is a dialog name filter,
     // "Mimorix Document (*.mimxd)"; the dialog is modal and stands above its parent.
     virtual std::optional<QString> openFile(QWidget* parent, const QString& filter) = 0;
-    // Proposes defaultName in the current folder; asks before replacing a file.
+    // Proposes defaultName in the current folder, and its extension for a name typed without
+    // one; asks before replacing a file.
     virtual std::optional<QString> saveFile(QWidget* parent, const QString& filter,
                                             const QString& defaultName) = 0;
 

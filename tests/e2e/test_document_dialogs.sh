@@ -56,11 +56,7 @@ xdotool mousemove 5 5
 e2e_start_app "$first"
 win=$(e2e_wait_window Mimorix) || exit 1
 # Played to its end: the pass is over once the pointer stands at the last sample.
-for ((tries = 0; tries < E2E_TRIES; tries++)); do
-    [[ $(xdotool getmouselocation) == 'x:319 y:200 '* ]] && break
-    sleep "$E2E_POLL"
-done
-[[ $(xdotool getmouselocation) == 'x:319 y:200 '* ]] || e2e_fail "the document named at launch was not played"
+e2e_wait_pointer_at 319,200
 
 answer_dialog "$win" 1 "$E2E_TMP/saved.mimxd"
 expect_document "$E2E_TMP/saved.mimxd" "$first"
@@ -68,6 +64,11 @@ expect_document "$E2E_TMP/saved.mimxd" "$first"
 answer_dialog "$win" 0 "$other"
 answer_dialog "$win" 1 "$E2E_TMP/saved-again.mimxd"
 expect_document "$E2E_TMP/saved-again.mimxd" "$other"
+
+# A name typed without an extension gets the document's.
+answer_dialog "$win" 1 "$E2E_TMP/no-extension"
+expect_document "$E2E_TMP/no-extension.mimxd" "$other"
+[[ ! -e $E2E_TMP/no-extension ]] || e2e_fail "saved without the document's extension"
 
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
