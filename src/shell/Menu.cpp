@@ -187,13 +187,19 @@ void Menu::updateEditItems()
 QLineEdit* Menu::focusedTextField() const
 {
     QWidget* focus = QApplication::focusWidget();
-    return isMenuWidget(focus) ? lastTextField_.data() : qobject_cast<QLineEdit*>(focus);
+    if (focus && !isMenuWidget(focus)) {
+        return qobject_cast<QLineEdit*>(focus);
+    }
+    // The menus have the focus, or nothing has: the field that had it last, while it shows.
+    QLineEdit* field = lastTextField_.data();
+    return field && field->isVisible() ? field : nullptr;
 }
 
 void Menu::focusChanged(QWidget* now)
 {
-    // Menus used from the keyboard hold the focus for a while; the field keeps its claim.
-    if (!isMenuWidget(now)) {
+    // Menus used from the keyboard hold the focus for a while, and a global menu bar is used
+    // while the application has no focus at all: the field keeps its claim through both.
+    if (now && !isMenuWidget(now)) {
         lastTextField_ = qobject_cast<QLineEdit*>(now);
     }
 }

@@ -174,36 +174,44 @@ TEST_F(MenuTest, EditItemsAreEnabledWhereTheyCanAct)
 
 TEST_F(MenuTest, EditItemsActOnTheFocusedField)
 {
+    // Where the focus is when the item is chosen.
+    enum class Focus { Field, MenuBar, Nowhere };
     struct Case {
         const char* item;
-        bool focusOnMenuBar;
+        Focus focus;
         const char* text;
         const char* selected;
         const char* clipboard;
     };
     // "hello world" with "world" selected and "X" on the clipboard.
     const Case cases[] = {
-        {"EditCut", false, "hello ", "", "world"},
-        {"EditCopy", false, "hello world", "world", "world"},
-        {"EditPaste", false, "hello X", "", "X"},
-        {"EditClear", false, "hello ", "", "X"},
-        {"EditSelectAll", false, "hello world", "hello world", "X"},
+        {"EditCut", Focus::Field, "hello ", "", "world"},
+        {"EditCopy", Focus::Field, "hello world", "world", "world"},
+        {"EditPaste", Focus::Field, "hello X", "", "X"},
+        {"EditClear", Focus::Field, "hello ", "", "X"},
+        {"EditSelectAll", Focus::Field, "hello world", "hello world", "X"},
         // Using the menus from the keyboard gives the menu bar the focus for a while (and the
         // field loses its selection).
-        {"EditPaste", true, "hello worldX", "", "X"},
-        {"EditSelectAll", true, "hello world", "hello world", "X"},
+        {"EditPaste", Focus::MenuBar, "hello worldX", "", "X"},
+        {"EditSelectAll", Focus::MenuBar, "hello world", "hello world", "X"},
+        // A global menu bar is used while the application has no focus at all.
+        {"EditPaste", Focus::Nowhere, "hello worldX", "", "X"},
+        {"EditSelectAll", Focus::Nowhere, "hello world", "hello world", "X"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.item << (c.focusOnMenuBar ? " from the bar" : ""));
+        SCOPED_TRACE(testing::Message() << c.item << " with the focus " << int(c.focus));
         FieldWindow window;
         window.layout()->setMenuBar(Menu::instance());
         window.field->setText(QStringLiteral("hello world"));
         window.field->setSelection(6, 5);
         QGuiApplication::clipboard()->setText(QStringLiteral("X"));
-        if (c.focusOnMenuBar) {
+        if (c.focus == Focus::MenuBar) {
             Menu::instance()->show();
             Menu::instance()->setFocus(Qt::MenuBarFocusReason);
             ASSERT_EQ(QApplication::focusWidget(), Menu::instance());
+        } else if (c.focus == Focus::Nowhere) {
+            window.field->clearFocus();
+            ASSERT_EQ(QApplication::focusWidget(), nullptr);
         }
         emit menu("Edit")->aboutToShow();
         item(c.item)->trigger();
@@ -212,6 +220,22 @@ TEST_F(MenuTest, EditItemsActOnTheFocusedField)
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1String(c.clipboard));
     }
     EXPECT_TRUE(testDesktop().calls.isEmpty());
+}
+
+// A field that went out of sight with its window (the sheet dismissed) is never edited.
+TEST_F(MenuTest, EditItemsLeaveAFieldThatIsNoLongerShown)
+{
+    FieldWindow window;
+    window.field->setText(QStringLiteral("hello"));
+    window.field->clearFocus();
+    window.hide();
+    QGuiApplication::clipboard()->setText(QStringLiteral("X"));
+    emit menu("Edit")->aboutToShow();
+    for (const char* name : {"EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"}) {
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    }
+    item("EditPaste")->trigger();
+    EXPECT_EQ(window.field->text(), QStringLiteral("hello"));
 }
 
 TEST_F(MenuTest, HelpItemsRunTheirHandlers)
