@@ -143,6 +143,11 @@ qint32 product32(qint32 a, qint32 b)
     return static_cast<qint32>(product);
 }
 
+qint32 millisecondsOf(QStringView secondsText)
+{
+    return product32(textToInt32(secondsText), 1000);
+}
+
 bool equalsIgnoreCase(QStringView a, QStringView b)
 {
     return a.size() == b.size() && sameIgnoringCase(a, b);

@@ -20,6 +20,9 @@ qint32 textToInt32(QStringView text);
 // The product, saturated at the 32-bit limits instead of overflowing.
 qint32 product32(qint32 a, qint32 b);
 
+// A setting in whole seconds as milliseconds: the text's 32-bit integer times 1000, saturated.
+qint32 millisecondsOf(QStringView secondsText);
+
 // ASCII case-insensitive comparison; other characters must match exactly.
 bool equalsIgnoreCase(QStringView a, QStringView b);
 bool containsIgnoreCase(QStringView text, QStringView part);

@@ -31,8 +31,7 @@ void MainWindow::startRun()
 {
     showPlayingDisplay();
     const PreferencesWindow* settings = PreferencesWindow::instance();
-    const qint32 seconds = TextRules::textToInt32(settings->WaitPlayTextField()->text());
-    WaitPlayTimer()->setPeriod(TextRules::product32(seconds, 1000));
+    WaitPlayTimer()->setPeriod(TextRules::millisecondsOf(settings->WaitPlayTextField()->text()));
     numberOfRemainingLoops_ = TextRules::textToInt32(settings->TimesTextField()->text());
     WaitPlayTimer()->setMode(Timer::Mode::Single);
 }

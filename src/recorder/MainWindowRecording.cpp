@@ -23,18 +23,17 @@ void MainWindow::RecordCanvas_MouseUp(Canvas*, int, int)
 void MainWindow::startWaitingToRecord()
 {
     showRecordingDisplay();
-    const qint32 seconds =
-        TextRules::textToInt32(PreferencesWindow::instance()->WaitRecordTextField()->text());
-    WaitRecordTimer()->setPeriod(TextRules::product32(seconds, 1000));
+    WaitRecordTimer()->setPeriod(
+        TextRules::millisecondsOf(PreferencesWindow::instance()->WaitRecordTextField()->text()));
     WaitRecordTimer()->setMode(Timer::Mode::Single);
 }
 
 void MainWindow::stopRecording()
 {
     showIdleDisplay();
-    const qint32 seconds =
-        TextRules::textToInt32(PreferencesWindow::instance()->RemoveTextField()->text());
-    Recording::trimEnd(record_, Recording::samplesIn(seconds, RecordTimer()->period()));
+    const qint32 removed =
+        TextRules::millisecondsOf(PreferencesWindow::instance()->RemoveTextField()->text());
+    Recording::trimEnd(record_, removed / RecordTimer()->period());
     WaitRecordTimer()->setMode(Timer::Mode::Off);
     RecordTimer()->setMode(Timer::Mode::Off);
 }

@@ -1,7 +1,5 @@
 #include "Recording.h"
 
-#include "platform/TextRules.h"
-
 #include <algorithm>
 
 namespace Recording {
@@ -33,11 +31,6 @@ qint32 heldKey(const InputState::Snapshot& state)
         }
     }
     return -1;
-}
-
-qint32 samplesIn(qint32 seconds, int periodMs)
-{
-    return TextRules::product32(seconds, 1000) / periodMs;
 }
 
 void trimEnd(Record& record, qint32 count)
