@@ -9,11 +9,11 @@
 #include "shell/App.h"
 #include "support/CanvasClicks.h"
 #include "support/RecordingDesktop.h"
+#include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTranslator>
 #include <functional>
 #include <gtest/gtest.h>
@@ -189,13 +189,12 @@ TEST_F(MainWindowTest, LaunchWithoutPositionSavesNoneUntilTheWindowMoves)
         PreferencesModule::loadPreferences();
         MainWindow* window = MainWindow::instance();
         window->show();
-        QTimer::singleShot(0, window, [window, meanwhile] {
-            meanwhile(window);
-            QCoreApplication::processEvents();
-            window->close();
-        });
-        QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-        EXPECT_EQ(QCoreApplication::exec(), 0);
+        EXPECT_EQ(runUntilExit([window, meanwhile] {
+                      meanwhile(window);
+                      QCoreApplication::processEvents();
+                      window->close();
+                  }),
+                  0);
         QFile file(prefs);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
@@ -212,9 +211,7 @@ TEST_F(MainWindowTest, ClosingTheWindowQuitsWithExitCodeZero)
 {
     MainWindow* window = MainWindow::instance();
     window->show();
-    QTimer::singleShot(0, window, [window] { window->close(); });
-    QTimer::singleShot(10000, [] { QCoreApplication::exit(99); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(runUntilExit([window] { window->close(); }), 0);
 }
 
 TEST_F(MainWindowTest, PressesAreClaimedAndChangeNothing)
