@@ -12,10 +12,10 @@
 namespace {
 
 constexpr int catchUpLimitMs = 100;
-constexpr long nanosPerMs = 1'000'000;
-constexpr long nanosPerSecond = 1'000'000'000;
+constexpr std::int64_t nanosPerMs = 1'000'000;
+constexpr std::int64_t nanosPerSecond = 1'000'000'000;
 
-timespec after(const timespec& start, long nanos)
+timespec after(const timespec& start, std::int64_t nanos)
 {
     timespec result = start;
     result.tv_sec += nanos / nanosPerSecond;
@@ -27,9 +27,10 @@ timespec after(const timespec& start, long nanos)
     return result;
 }
 
-timespec fromNanos(long nanos)
+timespec fromNanos(std::int64_t nanos)
 {
-    return timespec{static_cast<time_t>(nanos / nanosPerSecond), nanos % nanosPerSecond};
+    return timespec{static_cast<time_t>(nanos / nanosPerSecond),
+                    static_cast<long>(nanos % nanosPerSecond)};
 }
 
 } // namespace
@@ -73,13 +74,16 @@ void Timer::arm()
         clock_gettime(CLOCK_MONOTONIC, &now);
         // A period of 0 or less fires at the next turn of the event loop; a zero timespec
         // would disarm the timerfd instead.
-        const long first = period_ > 0 ? period_ * nanosPerMs : 1;
+        const std::int64_t first = period_ > 0 ? period_ * nanosPerMs : 1;
         schedule.it_value = after(now, first);
         if (mode_ == Mode::Multiple) {
             schedule.it_interval = fromNanos(std::max(period_, 1) * nanosPerMs);
         }
     }
-    timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr);
+    // Only a broken descriptor fails here; a timer that says it runs must then not keep quiet.
+    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) {
+        throw std::system_error(errno, std::generic_category(), "timerfd_settime");
+    }
 }
 
 void Timer::expired()
