@@ -22,7 +22,7 @@ struct Held {
 };
 
 // Between postOpening and the return of its work.
-bool openingPending = false;
+bool openingPending_ = false;
 
 std::vector<Held>& held()
 {
@@ -57,7 +57,7 @@ void deliver(const std::function<void()>& work)
 
 void post(QObject* context, std::function<void()> work)
 {
-    if (openingPending) {
+    if (openingPending_) {
         held().push_back({context, std::move(work)});
     } else {
         queue(context, std::move(work));
@@ -66,10 +66,10 @@ void post(QObject* context, std::function<void()> work)
 
 void postOpening(QObject* context, std::function<void()> work)
 {
-    openingPending = true;
+    openingPending_ = true;
     queue(context, [work = std::move(work)] {
         deliver(work);
-        openingPending = false;
+        openingPending_ = false;
         for (Held& waiting : std::exchange(held(), {})) {
             if (waiting.context) {
                 queue(waiting.context, std::move(waiting.work));

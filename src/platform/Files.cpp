@@ -18,7 +18,8 @@ constexpr const char* creatorAttribute = "user.mac.creator";
 void setCode(int fd, const char* attribute, const QString& code)
 {
     const QByteArray value = code.toUtf8();
-    // ENOTSUP and friends: the file system keeps no such codes, and nothing is lost.
+    // The codes are a courtesy to other tools: a file system that keeps none (ENOTSUP), or one
+    // that refuses them (a quota, a full disk), costs the file nothing, so no failure counts.
     fsetxattr(fd, attribute, value.constData(), size_t(value.size()), 0);
 }
 

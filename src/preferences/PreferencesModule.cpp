@@ -23,10 +23,10 @@ const QString noFolderMessage = QStringLiteral("The \"Preferences\" folder does 
 
 // The file is there but could not be read at open: it holds the user's settings, or is not a
 // preferences file at all, and the save leaves it as it is either way.
-bool keepUnreadFile = false;
+bool keepUnreadFile_ = false;
 
 // Cleared only where a save ends as it should.
-bool lastSaveFailed = false;
+bool lastSaveFailed_ = false;
 
 // A setting's value in the form its line holds it.
 using Value = std::variant<qint32, bool, QString>;
@@ -144,12 +144,12 @@ std::optional<QString> preferencesFile(const QString& folder)
 
 void loadPreferences()
 {
-    keepUnreadFile = false;
+    keepUnreadFile_ = false;
     if (const auto folder = Files::preferencesFolder()) {
         try {
             Prefs::loadFile(preferencesFile(*folder));
         } catch (const IOException&) {
-            keepUnreadFile = true;
+            keepUnreadFile_ = true;
             throw;
         }
     } else {
@@ -164,7 +164,7 @@ void loadPreferences()
 
 void savePreferences()
 {
-    lastSaveFailed = true;
+    lastSaveFailed_ = true;
     const auto folder = Files::preferencesFolder();
     if (!folder) {
         App::instance()->displayMessage(noFolderMessage);
@@ -178,8 +178,8 @@ void savePreferences()
     if (resetPreferences_) {
         QFile::remove(*file);
     }
-    if (resetPreferences_ || keepUnreadFile) {
-        lastSaveFailed = false;
+    if (resetPreferences_ || keepUnreadFile_) {
+        lastSaveFailed_ = false;
         return;
     }
     std::optional<TextOutputStream> stream;
@@ -195,12 +195,12 @@ void savePreferences()
         stream->writeLine(lineOf(setting));
     }
     stream->close();
-    lastSaveFailed = false;
+    lastSaveFailed_ = false;
 }
 
 bool saveFailed()
 {
-    return lastSaveFailed;
+    return lastSaveFailed_;
 }
 
 } // namespace PreferencesModule

@@ -6,28 +6,28 @@ namespace FileTypes {
 
 namespace {
 
-std::optional<DocumentType> mimorixDocument;
+std::optional<DocumentType> mimorixDocument_;
 
 } // namespace
 
 void Initialize()
 {
-    mimorixDocument.emplace();
-    mimorixDocument->name = QStringLiteral("Mimorix Document");
-    mimorixDocument->extension = QStringLiteral(".mimxd");
-    mimorixDocument->macType = QStringLiteral("MIMX");
-    mimorixDocument->macCreator = QStringLiteral("MIMX");
-    DocumentTypes::registerType(*mimorixDocument);
+    mimorixDocument_.emplace();
+    mimorixDocument_->name = QStringLiteral("Mimorix Document");
+    mimorixDocument_->extension = QStringLiteral(".mimxd");
+    mimorixDocument_->macType = QStringLiteral("MIMX");
+    mimorixDocument_->macCreator = QStringLiteral("MIMX");
+    DocumentTypes::registerType(*mimorixDocument_);
 }
 
 const DocumentType* MimorixDocument()
 {
-    return mimorixDocument ? &*mimorixDocument : nullptr;
+    return mimorixDocument_ ? &*mimorixDocument_ : nullptr;
 }
 
 void release()
 {
-    mimorixDocument.reset();
+    mimorixDocument_.reset();
 }
 
 } // namespace FileTypes

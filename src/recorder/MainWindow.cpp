@@ -56,8 +56,7 @@ void MainWindow::Layout()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    // An empty menu bar would only take room from the strip.
-    if (Menu* menu = App::instance()->menuBar(); menu && !menu->actions().isEmpty()) {
+    if (Menu* menu = App::instance()->menuBar()) {
         layout->setMenuBar(menu);
     }
     strip_ = new QWidget(this);
