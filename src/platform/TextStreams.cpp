@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +52,17 @@ QByteArray resolvedTarget(const QString& path)
 int notRegularError(mode_t mode)
 {
     return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+// The pattern of a temporary file beside the target: its name and ".XXXXXX", the name cut short
+// where the whole would be longer than a file name may be.
+QByteArray temporaryBeside(const QByteArray& target)
+{
+    const QByteArray random = ".XXXXXX";
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray name = target.mid(slash + 1);
+    name.truncate(NAME_MAX - random.size());
+    return target.left(slash + 1) + name + random;
 }
 
 } // namespace
@@ -159,7 +171,7 @@ TextOutputStream::TextOutputStream(const QString& path) : path_(path)
 
 void TextOutputStream::createTemporary(mode_t mode)
 {
-    temporaryPath_ = target_ + ".XXXXXX";
+    temporaryPath_ = temporaryBeside(target_);
     fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         throw IOException(errno, path_);

@@ -179,6 +179,21 @@ TEST_F(TextStreamsTest, CloseRenamesIntoPlace)
     EXPECT_EQ(listing(), QStringList{QStringLiteral("doc.txt")});
 }
 
+// The temporary file beside the target needs a legal name too, also beside the longest one.
+TEST_F(TextStreamsTest, FileOfTheLongestNameIsReplacedAndCreated)
+{
+    for (const bool exists : {true, false}) {
+        SCOPED_TRACE(exists ? "replaced" : "created");
+        const QString name = QString(255, exists ? u'r' : u'c');
+        const QString path = exists ? writeBytes(name, "old\n") : pathOf(name);
+        TextOutputStream out(path);
+        out.writeLine(u"new");
+        out.close();
+        EXPECT_EQ(bytesOf(path), QByteArray("new\n"));
+    }
+    EXPECT_EQ(listing().size(), 2);
+}
+
 TEST_F(TextStreamsTest, WritingThroughALinkReplacesWhatItPointsTo)
 {
     const QString target = writeBytes(QStringLiteral("target.txt"), "old\n");
