@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
@@ -38,6 +40,16 @@ int onError(Display* display, XErrorEvent* error)
     std::_Exit(EXIT_FAILURE);
 }
 
+// The display Qt shows the windows on, which "-display" may have named instead of DISPLAY;
+// empty without a Qt X11 connection (no application yet, or another platform).
+QByteArray qtDisplayName()
+{
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? QByteArray(DisplayString(display)) : QByteArray();
+}
+
 } // namespace
 
 X11Connection& X11Connection::instance()
@@ -49,7 +61,8 @@ X11Connection& X11Connection::instance()
 
 X11Connection::X11Connection()
 {
-    display_ = XOpenDisplay(nullptr);
+    const QByteArray name = qtDisplayName();
+    display_ = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
     if (!display_) {
         return;
     }

@@ -4,9 +4,10 @@
 
 struct _XDisplay;
 
-// The program's own connection to the X server that DISPLAY names, apart from Qt's: opened at
-// the first use and kept for the whole run. Protocol errors on it are counted and logged, never
-// fatal. When the server goes away the program ends at once with exit code 1.
+// The program's own connection, apart from Qt's, to the X server Qt shows the windows on (the
+// one DISPLAY names when Qt has no X11 connection): opened at the first use and kept for the
+// whole run. Protocol errors on it are counted and logged, never fatal. When the server goes
+// away the program ends at once with exit code 1.
 class X11Connection {
 public:
     static X11Connection& instance();
