@@ -137,19 +137,41 @@ const KeyboardMap& X11Connection::keyboardMap()
     if (!display_) {
         return keyboardMap_;
     }
-    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == MappingNotify || event.type == xkbEventBase_) {
-            keyboardMapStale_ = true;
-        }
-    }
+    readEvents();
     if (keyboardMapStale_) {
         keyboardMapStale_ = false;
         readKeyboardMap();
     }
     return keyboardMap_;
+}
+
+unsigned int X11Connection::physicalButton(unsigned int logical)
+{
+    if (!display_) {
+        return 0;
+    }
+    readEvents();
+    if (pointerMappingStale_) {
+        pointerMappingStale_ = false;
+        readPointerMapping();
+    }
+    const auto found = std::find(pointerMapping_.begin(), pointerMapping_.end(), logical);
+    return found == pointerMapping_.end() ? 0 : unsigned(found - pointerMapping_.begin()) + 1;
+}
+
+void X11Connection::readEvents()
+{
+    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
+    // The server tells every client of a new pointer mapping.
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MappingNotify && event.xmapping.request == MappingPointer) {
+            pointerMappingStale_ = true;
+        } else if (event.type == MappingNotify || event.type == xkbEventBase_) {
+            keyboardMapStale_ = true;
+        }
+    }
 }
 
 void X11Connection::readKeyboardMap()
@@ -166,4 +188,11 @@ void X11Connection::readKeyboardMap()
     const std::vector<quint32> symbols(keySyms, keySyms + (last - first + 1) * perKeycode);
     XFree(keySyms);
     keyboardMap_ = KeyboardMap(first, perKeycode, symbols);
+}
+
+void X11Connection::readPointerMapping()
+{
+    unsigned char mapping[256];
+    const int count = XGetPointerMapping(display_, mapping, int(sizeof mapping));
+    pointerMapping_.assign(mapping, mapping + count);
 }
