@@ -1,7 +1,8 @@
 # The program records a path driven on a real X server and plays it back: a witness window of
 # the test's own sees the replayed presses and releases of both buttons and the key strokes with
 # their symbols and modifiers, the pointer ends on the last sample, and Escape held during a run
-# of several passes ends the run.
+# of several passes ends the run. With Qt's -display the program records and plays on the server
+# its windows are on, whatever DISPLAY names.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/witness.sh
@@ -9,13 +10,15 @@ source "$(dirname "${BASH_SOURCE[0]}")/witness.sh"
 
 prefs=$XDG_CONFIG_HOME/Mimorix
 
-# Starts the program with no waits, no beeps, nothing trimmed and TIMES passes, its strip at
-# 10,10, and sets STRIP, IDLE (what the strip shows idle) and the buttons' centres.
+# Starts the program (the other arguments are passed on) with no waits, no beeps, nothing
+# trimmed and TIMES passes, its strip at 10,10, and sets STRIP, IDLE (what the strip shows idle)
+# and the buttons' centres.
 start_program() {
     local left top height
     printf '%s\n' 'MAINWINDOWLEFT = 10' 'MAINWINDOWTOP = 10' 'WAITRECORD = 0' \
         'BEEPRECORD = False' 'REMOVE = 0' 'WAITPLAY = 0' "TIMES = $1" 'BEEPPLAY = False' >"$prefs"
-    e2e_start_app
+    shift
+    e2e_start_app "$@"
     STRIP=$(e2e_wait_window Mimorix) || exit 1
     IFS=, read -r left top <<<"$(e2e_window_position "$STRIP")"
     height=$(xdotool getwindowgeometry "$STRIP" | sed -n 's/^ *Geometry: [0-9]*x\([0-9]*\)$/\1/p')
@@ -45,6 +48,28 @@ stop_recording() {
     drive mousemove "$RECORD_X" "$BUTTON_Y" mousedown 1
     xdotool mouseup 1
     witness_until_image is "$IDLE" "$STRIP"
+}
+
+# Clicks Play and waits for the one pass to end on the last sample, the press on Stop, now on
+# the dimmed Record button; fails unless the witness saw the EXPECTED events, one a line.
+play_once() {
+    local expected=$1 before seen
+    before=$(witness_sync) || exit 1
+    xdotool mousemove "$PLAY_X" "$BUTTON_Y" click 1
+    witness_until_events "$before" . "$(wc -l <<<"$expected")"
+    witness_until_image is "$IDLE" "$STRIP"
+    e2e_wait_pointer_at "$RECORD_X,$BUTTON_Y"
+    witness_ping "$STRIP"
+    witness_sync >/dev/null || exit 1
+    seen=$(witnessed_after "$before")
+    [[ $seen == "$expected" ]] || e2e_fail "the witness saw"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
+}
+
+# Quits the program with SIGTERM and expects exit code 0 and a clean log.
+stop_program() {
+    e2e_stop_app TERM
+    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+    e2e_assert_clean_log
 }
 
 e2e_start_xvfb
@@ -86,9 +111,7 @@ drive keyup ctrl
 drive mousemove 900 600
 stop_recording
 
-before=$(witness_sync) || exit 1
-xdotool mousemove "$PLAY_X" "$BUTTON_Y" click 1
-expected='ButtonPress 1 at 450,320 state 0x0
+play_once 'ButtonPress 1 at 450,320 state 0x0
 ButtonRelease 1 at 450,320 state 0x100
 ButtonPress 3 at 500,350 state 0x0
 ButtonRelease 3 at 500,350 state 0x400
@@ -106,18 +129,7 @@ KeyPress x state 0xc
 KeyRelease x state 0xc
 KeyRelease Alt_L state 0xc
 KeyRelease Control_L state 0x4'
-witness_until_events "$before" . "$(wc -l <<<"$expected")"
-# The replay ends with the click on Stop, now on the dimmed Record button, then the pass ends.
-witness_until_image is "$IDLE" "$STRIP"
-# The last sample is the press on Stop.
-e2e_wait_pointer_at "$RECORD_X,$BUTTON_Y"
-witness_ping "$STRIP"
-witness_sync >/dev/null || exit 1
-seen=$(witnessed_after "$before")
-[[ $seen == "$expected" ]] || e2e_fail "the witness saw"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+stop_program
 
 # Ten clicks, three passes. Each state is held for a few samples, so that the first pass still
 # has most of its clicks to go when Escape comes.
@@ -153,7 +165,24 @@ releases=$(witnessed_after "$before" | grep -c '^ButtonRelease 1 ') || true
 if witnessed_after "$before" | grep -v '^Button' | grep -qv ' Escape '; then
     e2e_fail "other events than the clicks and Escape:"$'\n'"$(witnessed_after "$before")"
 fi
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+stop_program
+
+# The witness's server, named with -display, while DISPLAY names another server or none.
+shown=$DISPLAY
+e2e_start_xvfb
+other=$DISPLAY
+export DISPLAY=$shown
+for prefix in "env DISPLAY=$other" "env -u DISPLAY"; do
+    read -ra E2E_APP_PREFIX <<<"$prefix"
+    start_program 1 -display "$shown"
+    start_recording
+    drive mousemove 400 300
+    drive mousedown 1
+    drive mouseup 1
+    stop_recording
+    play_once 'ButtonPress 1 at 400,300 state 0x0
+ButtonRelease 1 at 400,300 state 0x100'
+    stop_program
+done
+E2E_APP_PREFIX=()
 echo "PASS"

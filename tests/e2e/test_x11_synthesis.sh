@@ -1,6 +1,6 @@
 # The XTest synthesiser, as the player uses it, seen by a real X client: xev reports each button
 # press and release where it happened and each key event with its symbol and modifier state,
-# and the pointer ends where it was sent.
+# and the pointer ends where it was sent. A remapped pointer changes none of the buttons pressed.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
@@ -44,7 +44,7 @@ probe_expect sent move 100 100
 e2e_wait_pointer_at 100,100
 
 # Each call with the events it must cause, in order; "-" for none.
-steps=(
+buttons=(
     "moveclick 120 110 1 0|ButtonPress 1 at 120,110 state 0x0"
     # A held button moves with the pointer: no second press.
     "moveclick 140 130 1 0|-"
@@ -56,6 +56,8 @@ steps=(
     "moveclick 190 180 0 1|ButtonPress 3 at 190,180 state 0x0"
     "click 0 0|ButtonRelease 3 at 190,180 state 0x400"
     "move 200 150|-"
+)
+keys=(
     "press 0 1 0 0 0|KeyPress Shift_L state 0x0;KeyPress A state 0x1;KeyRelease A state 0x1;KeyRelease Shift_L state 0x1"
     "press 11 0 1 1 1|KeyPress Control_L state 0x0;KeyPress Alt_L state 0x4;KeyPress Super_L state 0xc;KeyPress b state 0x4c;KeyRelease b state 0x4c;KeyRelease Super_L state 0x4c;KeyRelease Alt_L state 0xc;KeyRelease Control_L state 0x4"
     "press 53 0 0 0 0|KeyPress Escape state 0x0;KeyRelease Escape state 0x0"
@@ -68,14 +70,32 @@ steps=(
     "press 6 0 0 0 0|KeyPress z state 0x0;KeyRelease z state 0x0"
 )
 expected=()
-for step in "${steps[@]}"; do
-    IFS='|' read -r call events <<<"$step"
-    probe_expect sent $call
-    if [[ $events != - ]]; then
-        IFS=';' read -ra lines <<<"$events"
-        expected+=("${lines[@]}")
-    fi
-done
+# Sends the calls of the steps given and adds the events they must cause to EXPECTED.
+send_steps() {
+    local step call events lines
+    for step in "$@"; do
+        IFS='|' read -r call events <<<"$step"
+        probe_expect sent $call
+        if [[ $events != - ]]; then
+            IFS=';' read -ra lines <<<"$events"
+            expected+=("${lines[@]}")
+        fi
+    done
+}
+
+send_steps "${buttons[@]}"
+# XTest presses physical buttons, which the server maps: on a left-handed pointer xev sees the
+# same buttons with the same held masks, and a snapshot the primary button held.
+probe_expect mapped pointer-map 3 2 1
+send_steps "${buttons[@]}" "moveclick 120 110 1 0|ButtonPress 1 at 120,110 state 0x0"
+probe_expect "pointer 120 110 button 1 shift 0 control 0 option 0 command 0 keys" snapshot
+send_steps "click 0 0|ButtonRelease 1 at 120,110 state 0x100"
+# A mapping changed back counts from the next call.
+probe_expect mapped pointer-map 1 2 3
+send_steps "click 1 0|ButtonPress 1 at 120,110 state 0x0" \
+    "click 0 1|ButtonRelease 1 at 120,110 state 0x100;ButtonPress 3 at 120,110 state 0x0" \
+    "click 0 0|ButtonRelease 3 at 120,110 state 0x400" "move 200 150|-"
+send_steps "${keys[@]}"
 e2e_wait_pointer_at 200,150
 
 # The last stroke ends what xev has to see.

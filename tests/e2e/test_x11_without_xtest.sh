@@ -1,5 +1,6 @@
 # On a server without XTest nothing can be synthesised: the factory makes no synthesiser, the
-# input state still reads the server, and the program starts and quits as usual.
+# input state still reads the server, and the program starts and quits as usual. Without any
+# server nothing is read either. Each says so.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
@@ -21,4 +22,11 @@ grep -qx 'The X server has no XTest extension: records cannot be played.' "$E2E_
     e2e_fail "no word that records cannot be played: $(cat "$E2E_TMP/probe.err")"
 
 e2e_run_and_quit Mimorix TERM
+
+answers=$(env -u DISPLAY timeout 20 "$MIMORIX_INPUT_PROBE" <<<$'synthesiser\nsnapshot' \
+    2>"$E2E_TMP/alone.err")
+[[ $answers == $'none\npointer 0 0 button 0 shift 0 control 0 option 0 command 0 keys' ]] ||
+    e2e_fail "without a server the probe answers:"$'\n'"$answers"
+grep -qx 'No X server to read the input from: records can be neither made nor played.' \
+    "$E2E_TMP/alone.err" || e2e_fail "no word that nothing is read: $(cat "$E2E_TMP/alone.err")"
 echo "PASS"

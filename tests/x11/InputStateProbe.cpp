@@ -6,6 +6,8 @@
 // - "synthesiser": "yes" or "none";
 // - "move X Y", "moveclick X Y DOWN RIGHTDOWN", "click DOWN RIGHTDOWN" and
 //   "press CODE SHIFT CONTROL OPTION COMMAND", each through a fresh synthesiser: "sent" or "none";
+// - "pointer-map B1 B2 ...": sets the first buttons of the pointer mapping, as another client
+//   would, and leaves the others: "mapped", "busy" (a button changed is held) or "failed";
 // - "bad-request": a request the server refuses, then a round trip: "errors N";
 // - "picture X Y WIDTH HEIGHT": a digest of what the screen shows in that rectangle,
 //   "picture HEX", or "picture none" when it cannot be read.
@@ -67,6 +69,23 @@ std::string synthesise(const std::string& command, std::istringstream& arguments
     return "sent";
 }
 
+std::string setPointerMapping(std::istringstream& arguments)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        return "failed";
+    }
+    unsigned char map[256];
+    const int count = XGetPointerMapping(display, map, int(sizeof map));
+    int button = 0;
+    for (int i = 0; i < count && arguments >> button; ++i) {
+        map[i] = static_cast<unsigned char>(button);
+    }
+    const int status = XSetPointerMapping(display, map, count);
+    XCloseDisplay(display);
+    return status == MappingSuccess ? "mapped" : status == MappingBusy ? "busy" : "failed";
+}
+
 int badRequest()
 {
     Display* display = X11Connection::instance().display();
@@ -125,6 +144,8 @@ int main()
             std::cout << synthesise(command, arguments) << '\n';
         } else if (command == "picture") {
             std::cout << picture(arguments) << '\n';
+        } else if (command == "pointer-map") {
+            std::cout << setPointerMapping(arguments) << '\n';
         } else if (command == "bad-request") {
             std::cout << "errors " << badRequest() << '\n';
         } else {

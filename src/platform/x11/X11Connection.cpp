@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include <QByteArray>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <X11/XKBlib.h>
 #include <X11/Xlib-xcb.h>
@@ -38,6 +40,16 @@ int onError(Display* display, XErrorEvent* error)
     std::_Exit(EXIT_FAILURE);
 }
 
+// The display Qt shows the windows on, which "-display" may have named instead of DISPLAY;
+// empty without a Qt X11 connection (no application yet, or another platform).
+QByteArray qtDisplayName()
+{
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    Display* display = x11 ? x11->display() : nullptr;
+    return display ? QByteArray(DisplayString(display)) : QByteArray();
+}
+
 } // namespace
 
 X11Connection& X11Connection::instance()
@@ -49,7 +61,8 @@ X11Connection& X11Connection::instance()
 
 X11Connection::X11Connection()
 {
-    display_ = XOpenDisplay(nullptr);
+    const QByteArray name = qtDisplayName();
+    display_ = XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
     if (!display_) {
         return;
     }
@@ -124,19 +137,41 @@ const KeyboardMap& X11Connection::keyboardMap()
     if (!display_) {
         return keyboardMap_;
     }
-    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == MappingNotify || event.type == xkbEventBase_) {
-            keyboardMapStale_ = true;
-        }
-    }
+    readEvents();
     if (keyboardMapStale_) {
         keyboardMapStale_ = false;
         readKeyboardMap();
     }
     return keyboardMap_;
+}
+
+unsigned int X11Connection::physicalButton(unsigned int logical)
+{
+    if (!display_) {
+        return 0;
+    }
+    readEvents();
+    if (pointerMappingStale_) {
+        pointerMappingStale_ = false;
+        readPointerMapping();
+    }
+    const auto found = std::find(pointerMapping_.begin(), pointerMapping_.end(), logical);
+    return found == pointerMapping_.end() ? 0 : unsigned(found - pointerMapping_.begin()) + 1;
+}
+
+void X11Connection::readEvents()
+{
+    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
+    // The server tells every client of a new pointer mapping.
+    while (XPending(display_) > 0) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MappingNotify && event.xmapping.request == MappingPointer) {
+            pointerMappingStale_ = true;
+        } else if (event.type == MappingNotify || event.type == xkbEventBase_) {
+            keyboardMapStale_ = true;
+        }
+    }
 }
 
 void X11Connection::readKeyboardMap()
@@ -153,4 +188,11 @@ void X11Connection::readKeyboardMap()
     const std::vector<quint32> symbols(keySyms, keySyms + (last - first + 1) * perKeycode);
     XFree(keySyms);
     keyboardMap_ = KeyboardMap(first, perKeycode, symbols);
+}
+
+void X11Connection::readPointerMapping()
+{
+    unsigned char mapping[256];
+    const int count = XGetPointerMapping(display_, mapping, int(sizeof mapping));
+    pointerMapping_.assign(mapping, mapping + count);
 }

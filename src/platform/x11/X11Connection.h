@@ -2,11 +2,14 @@
 
 #include "KeyboardMap.h"
 
+#include <vector>
+
 struct _XDisplay;
 
-// The program's own connection to the X server that DISPLAY names, apart from Qt's: opened at
-// the first use and kept for the whole run. Protocol errors on it are counted and logged, never
-// fatal. When the server goes away the program ends at once with exit code 1.
+// The program's own connection, apart from Qt's, to the X server Qt shows the windows on (the
+// one DISPLAY names when Qt has no X11 connection): opened at the first use and kept for the
+// whole run. Protocol errors on it are counted and logged, never fatal. When the server goes
+// away the program ends at once with exit code 1.
 class X11Connection {
 public:
     static X11Connection& instance();
@@ -34,6 +37,11 @@ public:
     // The keyboard map as the server has it, read again after the server reports a change.
     const KeyboardMap& keyboardMap();
 
+    // The physical button, as XTest takes it, that the server's pointer mapping turns into the
+    // logical button given (1 primary, 3 secondary): the lowest, 0 for none. The mapping is read
+    // again after the server reports a change.
+    unsigned int physicalButton(unsigned int logical);
+
     // Protocol errors that reached this connection so far.
     int errorCount() const;
 
@@ -43,11 +51,16 @@ private:
     X11Connection& operator=(const X11Connection&) = delete;
 
     void watchKeyboardMap();
+    void readEvents();
     void readKeyboardMap();
+    void readPointerMapping();
 
     _XDisplay* display_ = nullptr;
     bool hasXTest_ = false;
     int xkbEventBase_ = -1;
     bool keyboardMapStale_ = true;
     KeyboardMap keyboardMap_;
+    bool pointerMappingStale_ = true;
+    // The logical button of each physical one, from button 1 on.
+    std::vector<unsigned char> pointerMapping_;
 };

@@ -10,6 +10,7 @@ void installX11Input()
 {
     X11Connection& connection = X11Connection::instance();
     if (!connection.display()) {
+        qWarning("No X server to read the input from: records can be neither made nor played.");
         return;
     }
     InputState::install(std::make_unique<X11InputState>(connection));

@@ -72,17 +72,20 @@ void XTestPresskey::setButtons(bool left, bool right)
     Display* display = connection_.display();
     // Asked after any motion sent before it; it reports what earlier calls left held.
     const unsigned int mask = connection_.queryPointer().mask;
+    // The mask holds logical buttons, XTest presses physical ones. Looked up after the query, so
+    // a mapping change that came before it is already known.
     const struct {
-        unsigned int button;
+        unsigned int physical;
         unsigned int heldMask;
         bool wanted;
-    } buttons[] = {{Button1, Button1Mask, left}, {Button3, Button3Mask, right}};
+    } buttons[] = {{connection_.physicalButton(Button1), Button1Mask, left},
+                   {connection_.physicalButton(Button3), Button3Mask, right}};
     // Releases before presses, so a change from one button to the other is no chord.
     for (const bool press : {false, true}) {
         for (const auto& b : buttons) {
             const bool held = (mask & b.heldMask) != 0;
-            if (b.wanted == press && held != press) {
-                XTestFakeButtonEvent(display, b.button, press, CurrentTime);
+            if (b.physical != 0 && b.wanted == press && held != press) {
+                XTestFakeButtonEvent(display, b.physical, press, CurrentTime);
             }
         }
     }
