@@ -154,7 +154,7 @@ void TextInputStream::close()
     }
 }
 
-TextOutputStream::TextOutputStream(const QString& path) : path_(path)
+TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(path)
 {
     target_ = resolvedTarget(path);
     struct stat existing {};
@@ -162,7 +162,7 @@ TextOutputStream::TextOutputStream(const QString& path) : path_(path)
         createTemporary(newFileMode());
     } else if (S_ISREG(existing.st_mode)) {
         createTemporary(existing.st_mode & 07777);
-    } else if (S_ISCHR(existing.st_mode)) {
+    } else if (S_ISCHR(existing.st_mode) && device == Device::WriteInPlace) {
         openDevice();
     } else {
         throw IOException(notRegularError(existing.st_mode), path_);

@@ -44,9 +44,13 @@ private:
 // regular file is replaced either.
 class TextOutputStream {
 public:
+    // What becomes of a target that is a character device: written in place (the link to
+    // /dev/null of a user who keeps no settings), or refused as any other non-regular target.
+    enum class Device { WriteInPlace, Refuse };
+
     // Throws IOException when the file cannot be created, or when the target is neither a
-    // regular file nor a character device (EISDIR for a folder, EINVAL for anything else).
-    explicit TextOutputStream(const QString& path);
+    // regular file nor a device written in place (EISDIR for a folder, EINVAL for anything else).
+    explicit TextOutputStream(const QString& path, Device device = Device::WriteInPlace);
     // Without close() the temporary file is dropped and the target left as it was.
     ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;
