@@ -45,6 +45,15 @@ Timer::Timer(QObject* parent) : QObject(parent)
         fd_, [this] { expired(); }, this);
 }
 
+Timer* Timer::create(QObject* parent, const char* name, int period, std::function<void()> action)
+{
+    auto* timer = new Timer(parent);
+    timer->setObjectName(QLatin1String(name));
+    timer->setPeriod(period);
+    timer->setAction(std::move(action));
+    return timer;
+}
+
 Timer::~Timer()
 {
     delete notifier_;

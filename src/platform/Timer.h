@@ -17,6 +17,10 @@ public:
     explicit Timer(QObject* parent = nullptr);
     ~Timer() override;
 
+    // A window's timer control: named, off, with its period and its action.
+    static Timer* create(QObject* parent, const char* name, int period,
+                         std::function<void()> action);
+
     Mode mode() const { return mode_; }
     // Any mode but Off (re)starts the countdown from now.
     void setMode(Mode mode);

@@ -80,7 +80,7 @@ void MainWindow::CreateControls()
 // although Record stands left of it.
 void MainWindow::CreateControls0()
 {
-    recordTimer_ = createTimer("RecordTimer", 10, &MainWindow::RecordTimer_Action);
+    recordTimer_ = Timer::create(this, "RecordTimer", 10, [this] { RecordTimer_Action(); });
 
     loadCanvas_ = createCanvas("LoadCanvas", 1, LoadCanvasHelpTag(), LoadPicture());
     loadCanvas_->onMouseDown(
@@ -109,9 +109,10 @@ void MainWindow::CreateControls0()
     preferencesCanvas_->onMouseUp(
         [this](Canvas* c, int x, int y) { PreferencesCanvas_MouseUp(c, x, y); });
 
-    waitRecordTimer_ = createTimer("WaitRecordTimer", 1000, &MainWindow::WaitRecordTimer_Action);
-    playTimer_ = createTimer("PlayTimer", 10, &MainWindow::PlayTimer_Action);
-    waitPlayTimer_ = createTimer("WaitPlayTimer", 1000, &MainWindow::WaitPlayTimer_Action);
+    waitRecordTimer_ =
+        Timer::create(this, "WaitRecordTimer", 1000, [this] { WaitRecordTimer_Action(); });
+    playTimer_ = Timer::create(this, "PlayTimer", 10, [this] { PlayTimer_Action(); });
+    waitPlayTimer_ = Timer::create(this, "WaitPlayTimer", 1000, [this] { WaitPlayTimer_Action(); });
 }
 
 Canvas* MainWindow::createCanvas(const char* name, int left, const QString& helpTag,
@@ -123,16 +124,6 @@ Canvas* MainWindow::createCanvas(const char* name, int left, const QString& help
     canvas->setBackdrop(picture);
     canvas->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
     return canvas;
-}
-
-Timer* MainWindow::createTimer(const char* name, int period, void (MainWindow::*action)())
-{
-    auto* timer = new Timer(this);
-    timer->setObjectName(QLatin1String(name));
-    timer->setMode(Timer::Mode::Off);
-    timer->setPeriod(period);
-    timer->setAction([this, action] { (this->*action)(); });
-    return timer;
 }
 
 void MainWindow::showPictures(const Picture& load, const Picture& save, const Picture& play,

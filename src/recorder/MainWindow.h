@@ -79,7 +79,6 @@ private:
     void CreateControls();
     void CreateControls0();
     Canvas* createCanvas(const char* name, int left, const QString& helpTag, Picture picture);
-    Timer* createTimer(const char* name, int period, void (MainWindow::*action)());
 
     // The three displays; each sets the five pictures in the order Load, Save, Play, Record,
     // Preferences.

@@ -88,11 +88,14 @@ void AboutWindow::CreateControls0()
     urlLabel_->setText(Bundle::info().webSiteHost);
     urlLabel_->installEventFilter(this);
 
-    fadeInTimer_ = createTimer("FadeInTimer", fadePeriod, &AboutWindow::FadeInTimer_Action);
+    fadeInTimer_ = Timer::create(this, "FadeInTimer", fadePeriod,
+                                 [this] { FadeInTimer_Action(fadeInTimer_); });
     // The fade-in runs from the window's creation.
     fadeInTimer_->setMode(Timer::Mode::Multiple);
-    aboutTimer_ = createTimer("AboutTimer", holdPeriod, &AboutWindow::AboutTimer_Action);
-    fadeOutTimer_ = createTimer("FadeOutTimer", fadePeriod, &AboutWindow::FadeOutTimer_Action);
+    aboutTimer_ =
+        Timer::create(this, "AboutTimer", holdPeriod, [this] { AboutTimer_Action(aboutTimer_); });
+    fadeOutTimer_ = Timer::create(this, "FadeOutTimer", fadePeriod,
+                                  [this] { FadeOutTimer_Action(fadeOutTimer_); });
 }
 
 QLabel* AboutWindow::createLabel(const char* name, int top, int points, const QColor& colour)
@@ -108,16 +111,6 @@ QLabel* AboutWindow::createLabel(const char* name, int top, int points, const QC
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     return label;
-}
-
-Timer* AboutWindow::createTimer(const char* name, int period, void (AboutWindow::*action)(Timer*))
-{
-    auto* timer = new Timer(this);
-    timer->setObjectName(QLatin1String(name));
-    timer->setMode(Timer::Mode::Off);
-    timer->setPeriod(period);
-    timer->setAction([this, timer, action] { (this->*action)(timer); });
-    return timer;
 }
 
 void AboutWindow::NameLabel_Open(QLabel* label)
