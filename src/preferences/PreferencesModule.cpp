@@ -48,11 +48,7 @@ PreferencesWindow* sheet()
 const Setting settings[] = {
     {"APPLICATIONNAME", QString(), [] { return Value(App::instance()->ApplicationNameMBS()); },
      nullptr},
-    {"APPLICATIONVERSION", QString(),
-     [] {
-         const App* app = App::instance();
-         return Value(QStringLiteral("%1.%2").arg(app->MajorVersion()).arg(app->MinorVersion()));
-     },
+    {"APPLICATIONVERSION", QString(), [] { return Value(App::instance()->versionText()); },
      nullptr},
     {"MAINWINDOWLEFT", -1, [] { return Value(mainWindowLeft_); },
      [](const Value& v) { mainWindowLeft_ = std::get<qint32>(v); }},

@@ -116,8 +116,7 @@ QLabel* AboutWindow::createLabel(const char* name, int top, int points, const QC
 void AboutWindow::NameLabel_Open(QLabel* label)
 {
     const App* app = App::instance();
-    label->setText(app->ApplicationNameMBS() + u' ' + QString::number(app->MajorVersion()) + u'.' +
-                   QString::number(app->MinorVersion()));
+    label->setText(app->ApplicationNameMBS() + u' ' + app->versionText());
 }
 
 void AboutWindow::URLLabel_MouseEnter(QLabel* label)
