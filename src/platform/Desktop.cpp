@@ -1,5 +1,7 @@
 #include "Desktop.h"
 
+#include "Replaceable.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -10,22 +12,18 @@
 
 namespace {
 
-std::unique_ptr<Desktop>& installed()
-{
-    static std::unique_ptr<Desktop> desktop = std::make_unique<QtDesktop>();
-    return desktop;
-}
+Replaceable<Desktop, QtDesktop> theDesktop;
 
 } // namespace
 
 Desktop& Desktop::instance()
 {
-    return *installed();
+    return theDesktop.get();
 }
 
 void Desktop::install(std::unique_ptr<Desktop> desktop)
 {
-    installed() = desktop ? std::move(desktop) : std::make_unique<QtDesktop>();
+    theDesktop.install(std::move(desktop));
 }
 
 void QtDesktop::bringToFront()

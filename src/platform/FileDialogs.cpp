@@ -1,15 +1,13 @@
 #include "FileDialogs.h"
 
+#include "Replaceable.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace {
 
-std::unique_ptr<FileDialogs>& installed()
-{
-    static std::unique_ptr<FileDialogs> dialogs = std::make_unique<QtFileDialogs>();
-    return dialogs;
-}
+Replaceable<FileDialogs, QtFileDialogs> theDialogs;
 
 std::optional<QString> chosenFile(QFileDialog& dialog)
 {
@@ -29,12 +27,12 @@ void prepare(QFileDialog& dialog, const QString& filter)
 
 FileDialogs& FileDialogs::instance()
 {
-    return *installed();
+    return theDialogs.get();
 }
 
 void FileDialogs::install(std::unique_ptr<FileDialogs> dialogs)
 {
-    installed() = dialogs ? std::move(dialogs) : std::make_unique<QtFileDialogs>();
+    theDialogs.install(std::move(dialogs));
 }
 
 std::optional<QString> QtFileDialogs::openFile(QWidget* parent, const QString& filter)

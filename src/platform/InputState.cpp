@@ -1,5 +1,7 @@
 #include "InputState.h"
 
+#include "Replaceable.h"
+
 namespace {
 
 class IdleInputState : public InputState {
@@ -8,20 +10,16 @@ public:
     bool isKeyDown(int) override { return false; }
 };
 
-std::unique_ptr<InputState>& installed()
-{
-    static std::unique_ptr<InputState> state = std::make_unique<IdleInputState>();
-    return state;
-}
+Replaceable<InputState, IdleInputState> theInputState;
 
 } // namespace
 
 InputState& InputState::instance()
 {
-    return *installed();
+    return theInputState.get();
 }
 
 void InputState::install(std::unique_ptr<InputState> state)
 {
-    installed() = state ? std::move(state) : std::make_unique<IdleInputState>();
+    theInputState.install(std::move(state));
 }
