@@ -1,6 +1,7 @@
 # The XTest synthesiser, as the player uses it, seen by a real X client: xev reports each button
 # press and release where it happened and each key event with its symbol and modifier state,
-# and the pointer ends where it was sent. A remapped pointer changes none of the buttons pressed.
+# and the pointer ends where it was sent, or on the nearest point of the screen for a point beyond
+# it. A remapped pointer changes none of the buttons pressed.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
