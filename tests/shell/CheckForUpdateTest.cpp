@@ -143,14 +143,18 @@ protected:
 
     void useBundle(const QString& name, const QString& host)
     {
-        QFile info(resources_.filePath(QStringLiteral("Info.ini")));
+        // A folder for each: QSettings takes a file rewritten at the same size within the
+        // file system's clock tick for the one it has read.
+        const QString folder = resources_.filePath(QString::number(++bundles_));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QFile info(QDir(folder).filePath(QStringLiteral("Info.ini")));
         ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
         info.write(QStringLiteral("[Application]\nName=%1\nMajorVersion=1\nMinorVersion=2\n"
                                   "CreatorCode=MIMX\nWebSiteHost=%2\n")
                        .arg(name, host)
                        .toUtf8());
         info.close();
-        Bundle::setResourcesFolderForTesting(resources_.path());
+        Bundle::setResourcesFolderForTesting(folder);
     }
 
     // Runs one check to its end and returns the messages it showed.
@@ -170,6 +174,7 @@ protected:
 
 private:
     QTemporaryDir resources_;
+    int bundles_ = 0;
     QString builtResources_;
 };
 
