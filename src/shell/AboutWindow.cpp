@@ -60,7 +60,8 @@ AboutWindow::AboutWindow() : QWidget(nullptr)
 void AboutWindow::Layout()
 {
     backdrop_ = AboutWindowMetalPicture();
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // As high as the strip, which stays above all windows, and shown after it: above it.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QString());
     setFixedSize(windowWidth, windowHeight);
 }
