@@ -7,6 +7,7 @@
 #include "shell/CheckForUpdateContainerControl.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -232,6 +233,37 @@ void PreferencesWindow::enterEvent(QEnterEvent* event)
 {
     QDialog::enterEvent(event);
     Event_MouseEnter();
+}
+
+void PreferencesWindow::closeEvent(QCloseEvent* event)
+{
+    OKPushButton_Action(okPushButton_);
+    event->accept();
+}
+
+void PreferencesWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        // After the window manager's own handling of the event, which may name the strip too.
+        QMetaObject::invokeMethod(this, &PreferencesWindow::dismissMinimised, Qt::QueuedConnection);
+    }
+}
+
+void PreferencesWindow::dismissMinimised()
+{
+    if (!isMinimized()) {
+        return;
+    }
+    // Restored before it hides, as Qt maps a window whose minimised state it clears; and so the
+    // next showing is a whole sheet.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    OKPushButton_Action(okPushButton_);
+    // Some window managers (openbox) minimise a window together with the one it belongs to: the
+    // strip stays on the screen.
+    if (QWidget* strip = parentWidget(); strip && strip->isMinimized()) {
+        strip->setWindowState(strip->windowState() & ~Qt::WindowMinimized);
+    }
 }
 
 QString PreferencesWindow::RecorderGroupBoxCaption()

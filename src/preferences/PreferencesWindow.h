@@ -65,11 +65,15 @@ public:
     void Event_MouseEnter();
 
 public slots:
-    // OK is the only way out: Escape and the window's close request leave the sheet up.
+    // Escape leaves the sheet up: OK is the sheet's way out.
     void reject() override {}
 
 protected:
     void enterEvent(QEnterEvent* event) override;
+    // Window managers may give the sheet a close box or a minimise box though it asks for none:
+    // either dismisses it as OK does.
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     PreferencesWindow();
@@ -77,6 +81,8 @@ private:
     void Layout();
     void CreateControls();
     void CreateControls0();
+
+    void dismissMinimised();
 
     // Geometries are given in window coordinates, also inside a group box.
     void place(QWidget* control, const QRect& inWindow);

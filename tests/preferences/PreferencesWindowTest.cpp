@@ -12,6 +12,7 @@
 #include "support/RecordingDesktop.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEnterEvent>
 #include <QGroupBox>
@@ -25,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTranslator>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -428,31 +430,58 @@ TEST_F(PreferencesWindowTest, FieldsKeepAnyText)
     }
 }
 
-TEST_F(PreferencesWindowTest, OnlyOKDismissesTheSheet)
+// A window manager may add a close box or a minimise box that the sheet does not ask for, and
+// minimise the strip along with its sheet: those dismiss it as OK does, and the strip stays.
+TEST_F(PreferencesWindowTest, OnlyOKAndTheWindowManagersBoxesDismissTheSheet)
 {
     struct Attempt {
         const char* name;
-        std::function<void(PreferencesWindow*)> run;
+        std::function<void(PreferencesWindow*, MainWindow*)> run;
         bool hides;
+    };
+    const auto minimise = [](QWidget* window) {
+        window->setWindowState(window->windowState() | Qt::WindowMinimized);
     };
     const std::vector<Attempt> attempts = {
         {"Escape in a field",
-         [](PreferencesWindow* s) { sendKey(s->WaitRecordTextField(), Qt::Key_Escape); }, false},
-        {"Escape on the sheet", [](PreferencesWindow* s) { sendKey(s, Qt::Key_Escape); }, false},
-        {"reject", [](PreferencesWindow* s) { s->reject(); }, false},
-        {"close request", [](PreferencesWindow* s) { EXPECT_FALSE(s->close()); }, false},
+         [](PreferencesWindow* s, MainWindow*) {
+             sendKey(s->WaitRecordTextField(), Qt::Key_Escape);
+         },
+         false},
+        {"Escape on the sheet",
+         [](PreferencesWindow* s, MainWindow*) { sendKey(s, Qt::Key_Escape); }, false},
+        {"reject", [](PreferencesWindow* s, MainWindow*) { s->reject(); }, false},
+        {"close box",
+         [](PreferencesWindow* s, MainWindow*) {
+             QCloseEvent close;
+             QCoreApplication::sendEvent(s->windowHandle(), &close);
+         },
+         true},
+        {"minimise box", [&](PreferencesWindow* s, MainWindow*) { minimise(s); }, true},
+        {"minimise box, the strip minimised along",
+         [&](PreferencesWindow* s, MainWindow* w) {
+             minimise(w);
+             minimise(s);
+         },
+         true},
         {"Return clicks the default OK",
-         [](PreferencesWindow* s) { sendKey(s->TimesTextField(), Qt::Key_Return); }, true},
-        {"OK", [](PreferencesWindow* s) { s->OKPushButton()->click(); }, true},
+         [](PreferencesWindow* s, MainWindow*) { sendKey(s->TimesTextField(), Qt::Key_Return); },
+         true},
+        {"OK", [](PreferencesWindow* s, MainWindow*) { s->OKPushButton()->click(); }, true},
     };
     PreferencesWindow* sheet = freshSheet();
     MainWindow* window = MainWindow::instance();
+    window->show();
     for (const Attempt& attempt : attempts) {
         SCOPED_TRACE(attempt.name);
         sheet->showOn(window);
         ASSERT_TRUE(sheet->isVisible());
-        attempt.run(sheet);
+        attempt.run(sheet, window);
+        QCoreApplication::sendPostedEvents(sheet, QEvent::MetaCall);
         EXPECT_EQ(sheet->isVisible(), !attempt.hides);
+        EXPECT_FALSE(sheet->isMinimized());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(window->isMinimized());
         EXPECT_EQ(PreferencesWindow::instance(), sheet);
         EXPECT_EQ(sheet->WaitRecordTextField()->text(), QStringLiteral("1"));
     }
