@@ -18,6 +18,7 @@ APP_PID=
 APP_LOG=
 APP_STATUS=
 XVFB_PID=
+WM_PID=
 # A command the program is started through, such as setpriv to run it as another user.
 E2E_APP_PREFIX=()
 # Mount points to unmount on exit, before the temp folder goes.
@@ -124,6 +125,19 @@ e2e_start_xvfb() {
     done
     cat "$E2E_TMP/xvfb.log" >&2
     e2e_fail "display $DISPLAY does not answer xdpyinfo"
+}
+
+# Starts a window manager on the current display, the command given (openbox --config-file ...),
+# and waits until it has taken the screen: it names its check window on the root window. Leaves
+# its pid in WM_PID.
+e2e_start_window_manager() {
+    "$@" </dev/null >"$E2E_TMP/window-manager.log" 2>&1 &
+    WM_PID=$!
+    E2E_PIDS+=("$WM_PID")
+    e2e_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
+        cat "$E2E_TMP/window-manager.log" >&2
+        e2e_fail "the window manager '$*' did not take display $DISPLAY"
+    }
 }
 
 # Runs the command given until it succeeds, at most E2E_TRIES times E2E_POLL seconds apart;
@@ -295,9 +309,10 @@ e2e_assert_clean_log() {
     fi
 }
 
-# Prints the top-left corner of window WID as "LEFT,TOP".
+# Prints the top-left corner of window WID as "LEFT,TOP", on the screen. (xdotool's position
+# counts a window manager's frame twice.)
 e2e_window_position() {
-    xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \(-\{0,1\}[0-9]*,-\{0,1\}[0-9]*\).*/\1/p'
+    xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left \([XY]\): *\(-\{0,1\}[0-9]*\)$/\2/p' | paste -sd,
 }
 
 # Fails unless window WID is WIDTH x HEIGHT.
@@ -392,6 +407,17 @@ e2e_open_help_menu() {
     e2e_wait_menu >/dev/null || exit 1
     xdotool key Right
     e2e_wait_menu >/dev/null || exit 1
+}
+
+# Chooses, on main window WID, the Help item STEPS down from the first one (separators are
+# skipped).
+e2e_choose_help_item() {
+    local i
+    e2e_open_help_menu "$1"
+    for ((i = 0; i < $2; i++)); do
+        xdotool key Down
+    done
+    xdotool key Return
 }
 
 # Prints the height of the menu bar on top of main window WID: a menu drops from the bar's

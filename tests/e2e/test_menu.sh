@@ -8,17 +8,6 @@ prefs=$XDG_CONFIG_HOME/Mimorix
 # The strip stands clear of the About window in the middle of the screen.
 printf 'MAINWINDOWLEFT = 20\nMAINWINDOWTOP = 20\n' >"$prefs"
 
-# Chooses, on main window WID, the Help item STEPS down from the first one (separators are
-# skipped).
-choose_help_item() {
-    local i
-    e2e_open_help_menu "$1"
-    for ((i = 0; i < $2; i++)); do
-        xdotool key Down
-    done
-    xdotool key Return
-}
-
 # Prints the opacity property of window WID (0 transparent to 4294967295 opaque), or "opaque"
 # when it has none, which is how Qt says fully opaque.
 opacity_of() {
@@ -37,7 +26,7 @@ e2e_start_app
 strip=$(e2e_wait_window Mimorix) || exit 1
 
 # Help > About... (Go to the website, Contact, Documentation, Translate, Quit, About).
-choose_help_item "$strip" 5
+e2e_choose_help_item "$strip" 5
 about=$(e2e_wait_window_of_size 300x100) || exit 1
 e2e_assert_size "$about" 300 100
 position=$(e2e_window_position "$about")
@@ -75,7 +64,7 @@ e2e_wait_window_gone "$about"
 
 # Help > Quit closes the strip, saves the preferences and ends the program with exit code 0.
 rm -f "$prefs"
-choose_help_item "$strip" 4
+e2e_choose_help_item "$strip" 4
 e2e_wait_exit "$APP_PID" "Quit did not end the program"
 APP_PID=
 [[ $ENDED_STATUS -eq 0 ]] || e2e_fail "exit code after Quit is $ENDED_STATUS, not 0"
