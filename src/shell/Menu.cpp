@@ -148,8 +148,8 @@ void Menu::addItems(std::span<const Item> rows)
         action->setObjectName(name);
         action->setMenuRole(row.role);
         if (!row.text) {
+            // A line alone: Qt draws a separator's text as a section heading beside it.
             action->setSeparator(true);
-            action->setText(QStringLiteral("-"));
         } else {
             action->setText(row.text());
             action->setShortcuts(row.shortcut);

@@ -88,14 +88,14 @@ TEST_F(MenuTest, ItemsStandInTheirOrderWithTheirSettings)
         {"Edit", "EditCopy", "Copy", QAction::NoRole, QKeySequence::Copy, "Ctrl+C"},
         {"Edit", "EditPaste", "Paste", QAction::NoRole, QKeySequence::Paste, "Ctrl+V"},
         {"Edit", "EditClear", "Clear", QAction::NoRole, none, ""},
-        {"Edit", "EditSeparator", "-", QAction::NoRole, none, ""},
+        {"Edit", "EditSeparator", "", QAction::NoRole, none, ""},
         {"Edit", "EditSelectAll", "Select all", QAction::NoRole, QKeySequence::SelectAll, "Ctrl+A"},
         {nullptr, "Help", "Help", QAction::NoRole, none, ""},
         {"Help", "HelpWebsite", "Go to the website...", QAction::NoRole, none, ""},
         {"Help", "HelpContact", "Contact us...", QAction::NoRole, none, ""},
         {"Help", "HelpDocumentation", "Read the documentation...", QAction::NoRole, none, ""},
         {"Help", "HelpTranslate", "Translate into another language...", QAction::NoRole, none, ""},
-        {"Help", "HelpSeparator", "-", QAction::NoRole, none, ""},
+        {"Help", "HelpSeparator", "", QAction::NoRole, none, ""},
         {"Help", "AppleQuit", "Quit", QAction::QuitRole, none, ""},
         {"Help", "AppleAbout", "About...", QAction::AboutRole, none, ""},
         {"Help", "ApplePreferences", "Preferences...", QAction::PreferencesRole, none, ""},
@@ -119,12 +119,40 @@ TEST_F(MenuTest, ItemsStandInTheirOrderWithTheirSettings)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), QLatin1String(row.text));
         EXPECT_EQ(action->menuRole(), row.role);
-        EXPECT_EQ(action->isSeparator(), QLatin1String(row.text) == u"-");
+        // Only the separators have no text.
+        EXPECT_EQ(action->isSeparator(), QLatin1String(row.text).isEmpty());
         EXPECT_EQ(action->shortcuts(), QKeySequence::keyBindings(row.shortcut));
         EXPECT_EQ(action->shortcut().toString(), QLatin1String(row.primaryShortcut));
         if (row.menu && QLatin1String(row.menu) == u"Help") {
             EXPECT_TRUE(action->isEnabled());
         }
+    }
+}
+
+// A separator shows as a line alone: its row draws as the platform's plain separator does.
+TEST_F(MenuTest, SeparatorsShowAsALineOnly)
+{
+    const auto row = [](QMenu* menu, QAction* action) {
+        menu->resize(menu->sizeHint());
+        return menu->grab(menu->actionGeometry(action)).toImage();
+    };
+    for (const char* name : {"EditSeparator", "HelpSeparator"}) {
+        SCOPED_TRACE(name);
+        QAction* separator = item(name);
+        ASSERT_NE(separator, nullptr);
+        ASSERT_TRUE(separator->isSeparator());
+        QMenu* shown = qobject_cast<QMenu*>(separator->parent());
+        ASSERT_NE(shown, nullptr);
+        const QImage drawn = row(shown, separator);
+
+        QMenu plain;
+        plain.addAction(QStringLiteral("Item"));
+        QAction* line = plain.addSeparator();
+        plain.addAction(QStringLiteral("Item"));
+        plain.setMinimumWidth(shown->sizeHint().width());
+        const QImage expected = row(&plain, line);
+        ASSERT_FALSE(expected.isNull());
+        EXPECT_EQ(drawn, expected);
     }
 }
 
