@@ -56,6 +56,8 @@ Info readInfo()
 
 std::optional<QString> resourcesFolder()
 {
+    // Qt names the folder of the executable itself, with links resolved: a link to it from
+    // elsewhere (bin/ of an install) still finds the bundle.
     const QString folder =
         resourcesOverride.value_or(QDir(QCoreApplication::applicationDirPath())
                                        .absoluteFilePath(QStringLiteral("../Resources")));

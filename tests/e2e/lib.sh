@@ -21,6 +21,9 @@ XVFB_PID=
 WM_PID=
 # A command the program is started through, such as setpriv to run it as another user.
 E2E_APP_PREFIX=()
+# The program that e2e_start_app starts instead of $BUNDLE/bin/mimorix: a path, or a name to
+# find on the PATH.
+E2E_APP_PROGRAM=
 # Mount points to unmount on exit, before the temp folder goes.
 E2E_MOUNTS=()
 
@@ -186,7 +189,8 @@ print(digest.hexdigest())
 PYTHON
 }
 
-# Starts $BUNDLE/bin/mimorix (arguments are passed on) with its output in a fresh log.
+# Starts $BUNDLE/bin/mimorix, or E2E_APP_PROGRAM when set (arguments are passed on), with its
+# output in a fresh log.
 e2e_start_app() {
     [[ -n ${DISPLAY:-} ]] || e2e_fail "e2e_start_app needs e2e_start_xvfb first"
     E2E_RUNS=$((E2E_RUNS + 1))
@@ -195,7 +199,7 @@ e2e_start_app() {
     # Job control for this one start, so the program does not inherit the ignored SIGINT and
     # SIGQUIT that a script's background commands otherwise get.
     set -m
-    (cd "$E2E_TMP" && exec "${E2E_APP_PREFIX[@]}" "$BUNDLE/bin/mimorix" "$@") </dev/null >"$APP_LOG" 2>&1 &
+    (cd "$E2E_TMP" && exec "${E2E_APP_PREFIX[@]}" "${E2E_APP_PROGRAM:-$BUNDLE/bin/mimorix}" "$@") </dev/null >"$APP_LOG" 2>&1 &
     APP_PID=$!
     set +m
     E2E_PIDS+=("$APP_PID")

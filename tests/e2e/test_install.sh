@@ -44,10 +44,18 @@ handlers=$(gio mime "$type")
 grep -q "^Default application for .*: mimorix.desktop$" <<<"$handlers" ||
     e2e_fail "mimorix.desktop is not the default for $type:"$'\n'"$handlers"
 
-# The installed program starts from its own resources: its window bears the name Info.ini gives.
-BUNDLE=$installed_bundle
+# The installed program starts by its name from the prefix's bin/, through a link to the bundle's
+# program, and from the bundle's resources: the preferences file it writes at quit bears the name
+# Info.ini gives, not the executable's.
+[[ -L $prefix/bin/mimorix ]] || e2e_fail "no link to the program in bin/"
+[[ $(readlink -f "$prefix/bin/mimorix") == "$(readlink -f "$program")" ]] ||
+    e2e_fail "bin/mimorix leads to $(readlink -f "$prefix/bin/mimorix"), not $program"
+export PATH=$prefix/bin:$PATH
+E2E_APP_PROGRAM=mimorix
 e2e_start_xvfb
 e2e_run_and_quit Mimorix TERM
+[[ -f $XDG_CONFIG_HOME/Mimorix ]] ||
+    e2e_fail "the program started by name did not find its resources:"$'\n'"$(ls "$XDG_CONFIG_HOME")"
 
 # Opening the document as a file manager does starts the installed program. gio starts it on its
 # own, so it is found by its window and stopped by its pid.
