@@ -99,11 +99,18 @@ bool TextInputStream::fill()
     }
     buffer_.remove(0, position_);
     position_ = 0;
+    // What another process adds after the open is not read: a file that grows as fast as it is
+    // read would never end.
+    const auto wanted = qsizetype(std::min<qint64>(chunkSize, size_ - consumed_));
+    if (wanted <= 0) {
+        eof_ = true;
+        return false;
+    }
     const qsizetype kept = buffer_.size();
-    buffer_.resize(kept + chunkSize);
+    buffer_.resize(kept + wanted);
     ssize_t count;
     do {
-        count = ::read(fd_, buffer_.data() + kept, size_t(chunkSize));
+        count = ::read(fd_, buffer_.data() + kept, size_t(wanted));
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         const int error = errno;
@@ -111,7 +118,8 @@ bool TextInputStream::fill()
         throw IOException(error, path_);
     }
     buffer_.resize(kept + count);
-    eof_ = count == 0;
+    consumed_ += count;
+    eof_ = count == 0 || consumed_ >= size_;
     return count > 0;
 }
 
@@ -124,26 +132,33 @@ QString TextInputStream::readLine()
 {
     qsizetype end = position_;
     for (;;) {
-        while (end < buffer_.size() && buffer_[end] != '\n' && buffer_[end] != '\r') {
+        const char* const data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
             ++end;
         }
-        if (end == buffer_.size() || (buffer_[end] == '\r' && end + 1 == buffer_.size())) {
-            // No line end yet, or a CR that may be the first half of CR LF: read on.
-            const qsizetype offset = end - position_;
-            const bool more = fill();
-            end = position_ + offset;
-            if (more) {
-                continue;
-            }
+        if (end - position_ > maximumLineBytes) {
+            throw IOException(EFBIG, path_);
         }
-        const QString line = QString::fromUtf8(buffer_.constData() + position_, end - position_);
-        position_ = std::min(end + 1, buffer_.size());
-        if (end < buffer_.size() && buffer_[end] == '\r' && position_ < buffer_.size() &&
-            buffer_[position_] == '\n') {
-            ++position_;
+        if (end < size && (data[end] == '\n' || end + 1 < size)) {
+            break;
         }
-        return line;
+        // No line end yet, or a CR that may be the first half of CR LF: read on.
+        const qsizetype offset = end - position_;
+        const bool more = fill();
+        end = position_ + offset;
+        if (!more) {
+            break;
+        }
     }
+    const char* const data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    const QString line = QString::fromUtf8(data + position_, end - position_);
+    position_ = std::min(end + 1, size);
+    if (end < size && data[end] == '\r' && position_ < size && data[position_] == '\n') {
+        ++position_;
+    }
+    return line;
 }
 
 void TextInputStream::close()

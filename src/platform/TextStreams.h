@@ -12,6 +12,10 @@
 // device could feed it without end.
 class TextInputStream {
 public:
+    // A longer line ends the read with EFBIG: a line the program writes is under 60 bytes, and a
+    // line of holes or garbage without an end would otherwise be kept whole.
+    static constexpr qsizetype maximumLineBytes = 1 << 20;
+
     // Throws IOException when the file cannot be opened or is not a regular file (EISDIR for a
     // folder, EINVAL for anything else).
     explicit TextInputStream(const QString& path);
@@ -21,10 +25,11 @@ public:
 
     // True once the last line has been read; a final line end adds no empty line.
     bool atEnd();
-    // The next line without its line end.
+    // The next line without its line end. Throws IOException with EFBIG for a line longer than
+    // maximumLineBytes.
     QString readLine();
     void close();
-    // The file's size in bytes when it was opened.
+    // The file's size in bytes when it was opened, and so the most that is read.
     qint64 size() const { return size_; }
 
 private:
@@ -33,6 +38,7 @@ private:
     QString path_;
     int fd_ = -1;
     qint64 size_ = 0;
+    qint64 consumed_ = 0;
     QByteArray buffer_;
     qsizetype position_ = 0;
     bool eof_ = false;

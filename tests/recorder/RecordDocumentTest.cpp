@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/TextStreams.h"
 #include "recorder/FileTypes.h"
 #include "support/FileCutter.h"
 #include "support/TestFiles.h"
@@ -163,7 +164,8 @@ const char garbage[] = "5\0;\xff"
 
 TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
 {
-    const QByteArray megabyte(1 << 20, 'x');
+    const QByteArray prefix = "7;8;Down;";
+    const QByteArray longestField(TextInputStream::maximumLineBytes - prefix.size(), 'x');
     const std::vector<ReadCase> cases = {
         {"empty file", "", {}},
         {"two fields", "10;20\n", {sample(10, 20, "-----", 0)}},
@@ -200,8 +202,8 @@ TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
         {"binary garbage",
          QByteArray(garbage, sizeof garbage - 1),
          {sample(5, 0, "-----", 0), sample(0, 0, "-----", 0), sample(0, 0, "-----", 0)}},
-        {"a 1 MB field",
-         "7;8;Down;" + megabyte + "\n1;1;Up;Up;Up;Up;Up;1\n",
+        {"a field that fills the longest line",
+         prefix + longestField + "\n1;1;Up;Up;Up;Up;Up;1\n",
          {sample(7, 8, "D----", 0), sample(1, 1, "-----", 1)}},
         {"a 1 MB line of separators", QByteArray(1 << 20, ';') + "\n", {sample(0, 0, "-----", 0)}},
     };
