@@ -217,6 +217,59 @@ TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
     }
 }
 
+// A document holds at most 24 hours of samples and lines no longer than the stream takes:
+// beyond either the load ends with EFBIG, the record holding the samples read until then.
+TEST_F(RecordDocumentTest, DocumentBeyondTheBoundsEndsTheLoadWithWhatWasRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Sample> leading; // the first samples the record holds afterwards
+        qsizetype samples;
+        bool fails;
+    };
+    const qsizetype bound = RecordDocument::maximumSamples;
+    const QByteArray overlong(TextInputStream::maximumLineBytes + 1, ';');
+    const std::vector<Case> cases = {
+        {"the longest document",
+         "1;2\n" + QByteArray(bound - 1, '\n'),
+         {sample(1, 2, "-----", 0), sample(0, 0, "-----", 0)},
+         bound,
+         false},
+        {"one sample more",
+         "1;2\n" + QByteArray(bound, '\n'),
+         {sample(1, 2, "-----", 0)},
+         bound,
+         true},
+        {"a line too long after two samples",
+         "1;2\n3;4\n" + overlong + "\n5;6\n",
+         {sample(1, 2, "-----", 0), sample(3, 4, "-----", 0)},
+         2,
+         true},
+        {"a line too long first", overlong, {}, 0, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(QStringLiteral("bounds%1.mimxd").arg(index++));
+        writeFile(path, c.bytes);
+        Record record = previousRecord();
+        try {
+            RecordDocument::load(path, record);
+            EXPECT_FALSE(c.fails) << "no exception";
+        } catch (const IOException& error) {
+            EXPECT_TRUE(c.fails) << qPrintable(error.Message());
+            EXPECT_EQ(error.ErrorNumber(), EFBIG);
+            EXPECT_TRUE(error.Message().startsWith(path + u':')) << qPrintable(error.Message());
+        }
+        EXPECT_TRUE(record.hasEqualLengths());
+        ASSERT_EQ(record.size(), c.samples);
+        for (size_t i = 0; i < c.leading.size(); ++i) {
+            EXPECT_EQ(record.at(qsizetype(i)), c.leading[i]) << "sample " << i;
+        }
+    }
+}
+
 TEST_F(RecordDocumentTest, WhatCannotBeReadKeepsTheRecord)
 {
     struct FaultCase {
