@@ -65,6 +65,22 @@ QByteArray temporaryBeside(const QByteArray& target)
     return target.left(slash + 1) + name + random;
 }
 
+// Lines are nearly always ASCII: widened into the storage the text already has, they cost no
+// allocation. Anything else goes through the UTF-8 decoder.
+void decodeInto(QString& text, const char* bytes, qsizetype size)
+{
+    text.resize(size);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = uchar(bytes[i]);
+        if (byte >= 0x80) {
+            text = QString::fromUtf8(bytes, size);
+            return;
+        }
+        out[i] = byte;
+    }
+}
+
 } // namespace
 
 TextInputStream::TextInputStream(const QString& path) : path_(path)
@@ -128,7 +144,7 @@ bool TextInputStream::atEnd()
     return position_ >= buffer_.size() && !fill();
 }
 
-QString TextInputStream::readLine()
+void TextInputStream::readLine(QString& line)
 {
     qsizetype end = position_;
     for (;;) {
@@ -153,11 +169,17 @@ QString TextInputStream::readLine()
     }
     const char* const data = buffer_.constData();
     const qsizetype size = buffer_.size();
-    const QString line = QString::fromUtf8(data + position_, end - position_);
+    decodeInto(line, data + position_, end - position_);
     position_ = std::min(end + 1, size);
     if (end < size && data[end] == '\r' && position_ < size && data[position_] == '\n') {
         ++position_;
     }
+}
+
+QString TextInputStream::readLine()
+{
+    QString line;
+    readLine(line);
     return line;
 }
 

@@ -28,6 +28,8 @@ public:
     // The next line without its line end. Throws IOException with EFBIG for a line longer than
     // maximumLineBytes.
     QString readLine();
+    // The same into line, reusing its storage: a reader of many lines allocates none for each.
+    void readLine(QString& line);
     void close();
     // The file's size in bytes when it was opened, and so the most that is read.
     qint64 size() const { return size_; }

@@ -52,6 +52,20 @@ protected:
         return lines;
     }
 
+    // The same through one text that every line is read into, as long lines and short ones,
+    // ASCII and not, take turns in it.
+    static QStringList readLinesIntoOneText(const QString& path)
+    {
+        TextInputStream in(path);
+        QStringList lines;
+        QString line = QStringLiteral("left over");
+        while (!in.atEnd()) {
+            in.readLine(line);
+            lines.append(QString(line.constData(), line.size()));
+        }
+        return lines;
+    }
+
     QStringList listing() const
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
@@ -105,6 +119,10 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
         {"lf then cr", "a\n\rb", QStringList({"a", "", "b"})},
         {"utf-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n",
          QStringList({QStringLiteral("café € 😀")})},
+        {"long and short, ASCII and not, in turn",
+         "a longer line\nab\n\xc3\xa9t\xc3\xa9\nx\n\n\xff",
+         QStringList(
+             {"a longer line", "ab", QStringLiteral("été"), "x", "", QStringLiteral("\ufffd")})},
         // The CR is the last byte of the first read, its LF the first of the next.
         {"cr lf across the chunk boundary", QByteArray(readChunk - 1, 'x') + "\r\nnext\n",
          QStringList({longLine, "next"})},
@@ -118,13 +136,16 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
     };
     int index = 0;
     for (const LinesCase& c : cases) {
-        const QStringList lines =
-            readLines(writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes));
-        ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            // Sizes first: printing a megabyte line on failure helps nobody.
-            EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
-            EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
+        const QString path = writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes);
+        for (const bool intoOneText : {false, true}) {
+            SCOPED_TRACE(intoOneText ? "into one text" : "line by line");
+            const QStringList lines = intoOneText ? readLinesIntoOneText(path) : readLines(path);
+            ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                // Sizes first: printing a megabyte line on failure helps nobody.
+                EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
+                EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
+            }
         }
     }
 }
