@@ -48,10 +48,14 @@ QByteArray resolvedTarget(const QString& path)
     return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
 }
 
-// Why a target that is not a regular file cannot be used.
-int notRegularError(mode_t mode)
+// A folder says so through its errno; for anything else that is not a regular file (a FIFO, a
+// device, a socket) EINVAL's own text, "Invalid argument", would say nothing of what is wrong.
+[[noreturn]] void refuseNotRegular(mode_t mode, const QString& path)
 {
-    return S_ISDIR(mode) ? EISDIR : EINVAL;
+    if (S_ISDIR(mode)) {
+        throw IOException(EISDIR, path);
+    }
+    throw IOException(EINVAL, path, QStringLiteral("Not a regular file"));
 }
 
 // The pattern of a temporary file beside the target: its name and ".XXXXXX", the name cut short
@@ -98,7 +102,7 @@ TextInputStream::TextInputStream(const QString& path) : path_(path)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        throw IOException(notRegularError(info.st_mode), path_);
+        refuseNotRegular(info.st_mode, path_);
     }
     size_ = info.st_size;
 }
@@ -202,7 +206,7 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     } else if (S_ISCHR(existing.st_mode) && device == Device::WriteInPlace) {
         openDevice();
     } else {
-        throw IOException(notRegularError(existing.st_mode), path_);
+        refuseNotRegular(existing.st_mode, path_);
     }
 }
 

@@ -350,6 +350,11 @@ TEST_F(MainWindowDocumentsTest, FifoIsReportedWithoutWaitingForAWriter)
     load(path);
     EXPECT_FALSE(unblocker.finish()) << "the load waited on the FIFO";
     expectReported(EINVAL, path);
+    const QStringList messages = testDesktop().messages();
+    EXPECT_TRUE(
+        !messages.isEmpty() &&
+        messages.first().contains(QStringLiteral("\nMessage: %1: Not a regular file\n").arg(path)))
+        << qPrintable(messages.join(u'|'));
     EXPECT_EQ(window->sampleCount(), 3);
 }
 

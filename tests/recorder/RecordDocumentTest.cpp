@@ -5,6 +5,7 @@
 #include "platform/TextStreams.h"
 #include "recorder/FileTypes.h"
 #include "support/FileCutter.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
@@ -67,6 +68,12 @@ bool keepsUserAttributes(const QString& folder)
         ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
     QFile::remove(probe);
     return kept;
+}
+
+// "Invalid argument", what EINVAL says of itself, would tell nothing of what is wrong.
+void expectNotARegularFile(const IOException& error, const QString& path)
+{
+    EXPECT_EQ(error.Message(), path + QStringLiteral(": Not a regular file"));
 }
 
 class RecordDocumentTest : public testing::Test {
@@ -292,6 +299,9 @@ TEST_F(RecordDocumentTest, WhatCannotBeReadKeepsTheRecord)
         } catch (const IOException& error) {
             EXPECT_EQ(error.ErrorNumber(), c.expectedErrno) << c.name;
             EXPECT_TRUE(error.Message().startsWith(c.path + u':')) << qPrintable(error.Message());
+            if (c.expectedErrno == EINVAL) {
+                expectNotARegularFile(error, c.path);
+            }
         }
         EXPECT_EQ(record, previousRecord()) << c.name;
     }
@@ -307,6 +317,7 @@ TEST_F(RecordDocumentTest, SavingOverAFifoOrADeviceIsRefusedAndLeavesIt)
             ADD_FAILURE() << qPrintable(path) << ": no exception";
         } catch (const IOException& error) {
             EXPECT_EQ(error.ErrorNumber(), EINVAL) << qPrintable(path);
+            expectNotARegularFile(error, path);
         }
     }
     struct stat info {};
