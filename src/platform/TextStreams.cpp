@@ -200,9 +200,11 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     target_ = resolvedTarget(path);
     struct stat existing {};
     if (::stat(target_.constData(), &existing) != 0) {
-        createTemporary(newFileMode());
+        if (!createTemporary(newFileMode())) {
+            throw IOException(errno, path_);
+        }
     } else if (S_ISREG(existing.st_mode)) {
-        createTemporary(existing.st_mode & 07777);
+        replaceFile(existing.st_mode & 07777);
     } else if (S_ISCHR(existing.st_mode) && device == Device::WriteInPlace) {
         openDevice();
     } else {
@@ -210,16 +212,48 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     }
 }
 
-void TextOutputStream::createTemporary(mode_t mode)
+bool TextOutputStream::createTemporary(mode_t mode)
 {
-    temporaryPath_ = temporaryBeside(target_);
-    fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
+    QByteArray temporary = temporaryBeside(target_);
+    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        throw IOException(errno, path_);
+        return false;
     }
+    route_ = Route::Temporary;
+    temporaryPath_ = std::move(temporary);
     if (fchmod(fd_, mode) != 0) {
         failAndAbandon();
     }
+    return true;
+}
+
+void TextOutputStream::replaceFile(mode_t mode)
+{
+    // A rename would replace a file that the user may not write: it is refused as writing it in
+    // place would be, and kept open for that.
+    const int target = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (target < 0) {
+        throw IOException(errno, path_);
+    }
+    // It could have been swapped for something else since it was looked at.
+    struct stat info {};
+    if (::fstat(target, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(target);
+        refuseNotRegular(info.st_mode, path_);
+    }
+    if (createTemporary(mode)) {
+        ::close(target);
+        return;
+    }
+    const int error = errno;
+    // A folder that takes no new file (read-only to the user, or immutable) may still hold a file
+    // that the user may write.
+    if (error != EACCES && error != EPERM) {
+        ::close(target);
+        throw IOException(error, path_);
+    }
+    fd_ = target;
+    route_ = Route::InPlace;
 }
 
 void TextOutputStream::openDevice()
@@ -228,6 +262,7 @@ void TextOutputStream::openDevice()
     if (fd_ < 0) {
         throw IOException(errno, path_);
     }
+    route_ = Route::Device;
     // The device could have been swapped for something else since it was looked at.
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
@@ -246,14 +281,14 @@ TextOutputStream::~TextOutputStream()
 // A device's node is not the program's document: it gets no codes.
 void TextOutputStream::setMacType(const QString& type)
 {
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ != Route::Device) {
         Files::setMacType(fd_, type);
     }
 }
 
 void TextOutputStream::setMacCreator(const QString& creator)
 {
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ != Route::Device) {
         Files::setMacCreator(fd_, creator);
     }
 }
@@ -295,8 +330,15 @@ void TextOutputStream::close()
         return;
     }
     flush();
-    if (temporaryPath_.isEmpty()) {
-        // A device takes what it is given; it has nothing to sync and nothing to rename.
+    if (route_ == Route::InPlace) {
+        // What the file held beyond what was written goes.
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) {
+            failAndAbandon();
+        }
+    }
+    if (route_ != Route::Temporary) {
+        // Nothing to rename; a device takes what it is given and has nothing to sync.
         if (::close(std::exchange(fd_, -1)) != 0) {
             throw IOException(errno, path_);
         }
@@ -324,7 +366,7 @@ void TextOutputStream::abandon()
 {
     ::close(fd_);
     fd_ = -1;
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ == Route::Temporary) {
         ::unlink(temporaryPath_.constData());
     }
     buffer_.clear();

@@ -8,6 +8,7 @@
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
 #include "support/DeviceLinks.h"
+#include "support/ImmutableFlag.h"
 #include "support/RecordingDesktop.h"
 #include "support/ScratchMount.h"
 #include "support/TestFiles.h"
@@ -542,4 +543,94 @@ TEST_F(PreferencesModuleTest, ALineBreakInAFieldIsWrittenAsABlank)
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, -1);
     expectSettings(settingsInSheet(),
                    {"2 MAINWINDOWLEFT = 5000", "3  4", "5 TIMES = 9", "7  8", true, true});
+}
+
+// The file is saved as writing it in place would be: one the user may not write is refused even
+// where its folder would let it be replaced, and one the user may write is written in place
+// where its folder takes no new file.
+TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
+{
+    struct Case {
+        const char* name;
+        mode_t fileMode;
+        mode_t folderMode;
+        bool immutableFolder; // made so by root, on a file system of the test's own
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"read-only file in a folder open to all", 0444, 0777, false, false},
+        {"file open to all in a read-only folder", 0666, 0555, false, true},
+        {"file in an immutable folder", 0644, 0755, true, true},
+    };
+    // Longer than what the save writes, so that the save must also cut what it leaves.
+    const QByteArray previous = "TIMES = 2\n# " + QByteArray(2000, 'x') + "\n";
+    // So that the user nobody can reach the folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relaunch();
+        const QString folder = home_.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        useConfigFolder(folder);
+        std::optional<ScratchMount> mount;
+        if (c.immutableFolder) {
+            mount.emplace(folder, "64k");
+            if (!mount->active()) {
+                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
+                continue;
+            }
+        }
+        const QString file = folder + QStringLiteral("/Mimorix");
+        writeFile(file, previous);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
+        PreferencesModule::loadPreferences();
+        sheet()->TimesTextField()->setText(QStringLiteral("6"));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+        std::optional<ImmutableFlag> immutable;
+        if (c.immutableFolder) {
+            immutable.emplace(folder);
+            if (!immutable->active()) {
+                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name),
+                                                         immutable->reason());
+                continue;
+            }
+        }
+        testDesktop().calls.clear();
+        {
+            // Root writes whatever the modes say; the immutable folder holds for root too.
+            std::optional<Unprivileged> user;
+            if (!c.immutableFolder) {
+                user.emplace();
+            }
+            if (user && !user->active()) {
+                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
+                continue;
+            }
+            PreferencesModule::savePreferences();
+        }
+        immutable.reset();
+        const QByteArray saved = readFile(file);
+        if (c.saved) {
+            EXPECT_TRUE(testDesktop().calls.isEmpty())
+                << qPrintable(testDesktop().messages().join(u'|'));
+            EXPECT_FALSE(PreferencesModule::saveFailed());
+            EXPECT_TRUE(saved.startsWith("APPLICATIONNAME = ")) << saved.constData();
+            EXPECT_TRUE(saved.contains("\nTIMES = 6\n")) << saved.constData();
+            EXPECT_EQ(saved.count('\n'), 11) << saved.constData();
+        } else {
+            EXPECT_EQ(testDesktop().messages(),
+                      QStringList{QStringLiteral("The preferences file could not be created.")});
+            EXPECT_TRUE(PreferencesModule::saveFailed());
+            EXPECT_EQ(saved, previous);
+        }
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
+        EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("Mimorix")});
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
+    }
 }
