@@ -197,6 +197,8 @@ void MainWindow::Event_Open()
 
 void MainWindow::Event_Close()
 {
+    // Every quit comes here; nothing must stay pressed once the program has gone.
+    endPlayback();
     QCoreApplication::exit(0);
 }
 

@@ -93,6 +93,8 @@ private:
 
     void startRun();
     void stopPlaying();
+    // Switches the play timers off and lets go of the press that playback holds, if any.
+    void endPlayback();
     void replayStep();
     void endPass();
     // Lets go of both buttons where the pointer is, when input can be synthesised.

@@ -39,9 +39,15 @@ void MainWindow::startRun()
 void MainWindow::stopPlaying()
 {
     showIdleDisplay();
+    endPlayback();
+}
+
+void MainWindow::endPlayback()
+{
     WaitPlayTimer()->setMode(Timer::Mode::Off);
     PlayTimer()->setMode(Timer::Mode::Off);
-    // A synthesised press stays held on the X server until something releases it.
+    // A synthesised press stays held on the X server until something releases it, also after
+    // the program has gone.
     if (isButtonDown_) {
         releaseButtons();
         isButtonDown_ = false;

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/HttpClient.h"
+
 #include <QObject>
 #include <QUrl>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // One look for a newer version: a GET of the version file on the maker's web site, whose text
 // names the application without naming the running version when a newer one is out. The request
@@ -17,7 +15,7 @@ class CheckForUpdateThread : public QObject {
 
 public:
     static constexpr int transferTimeoutMs = 10000;
-    // The most of a reply that is read; a version file is a few bytes.
+    // The most of a reply that is read, its head included; a version file is a few bytes.
     static constexpr qsizetype replyLimit = 1 << 20;
 
     // The check gives up after timeoutMs without progress.
@@ -37,14 +35,10 @@ public:
 
 private:
     void Event_Run();
-    void collect();
-    void replyFinished();
-    QByteArray replyBody() const;
+    void replyFinished(const HttpClient::Reply& reply);
 
     static QString NewVersionAvailableMessage();
 
     int timeoutMs_;
-    QNetworkAccessManager* client_ = nullptr;
-    QNetworkReply* reply_ = nullptr;
-    QByteArray body_;
+    HttpClient* client_ = nullptr;
 };

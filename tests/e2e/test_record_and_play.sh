@@ -10,13 +10,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/witness.sh"
 
 prefs=$XDG_CONFIG_HOME/Mimorix
 
-# Starts the program (the other arguments are passed on) with no waits, no beeps, nothing
-# trimmed and TIMES passes, its strip at 10,10, and sets STRIP, IDLE (what the strip shows idle)
-# and the buttons' centres.
+# Starts the program (the other arguments are passed on) with no waits, no beeps, the last
+# second trimmed and TIMES passes, its strip at 10,10, and sets STRIP, IDLE (what the strip shows
+# idle) and the buttons' centres.
 start_program() {
     local left top height
     printf '%s\n' 'MAINWINDOWLEFT = 10' 'MAINWINDOWTOP = 10' 'WAITRECORD = 0' \
-        'BEEPRECORD = False' 'REMOVE = 0' 'WAITPLAY = 0' "TIMES = $1" 'BEEPPLAY = False' >"$prefs"
+        'BEEPRECORD = False' 'REMOVE = 1' 'WAITPLAY = 0' "TIMES = $1" 'BEEPPLAY = False' >"$prefs"
     shift
     e2e_start_app "$@"
     STRIP=$(e2e_wait_window Mimorix) || exit 1
@@ -42,23 +42,26 @@ start_recording() {
     witness_until_image is-not "$IDLE" "$STRIP"
 }
 
-# The press on Stop is sampled too: with nothing trimmed the record ends there, on the Record
-# button, its last sample with the button up. Waits for the idle strip.
+# Holds the pointer still for more than the trimmed second, then clicks Stop and waits for the
+# idle strip; sets REST to where the pointer rested. The trim takes the samples of the click on
+# Stop out of the record, which ends at REST: a replayed click on the Record button would start a
+# new recording whenever the program read it after the pass's last tick.
 stop_recording() {
-    drive mousemove "$RECORD_X" "$BUTTON_Y" mousedown 1
-    xdotool mouseup 1
+    witness_sampled 120
+    REST=$(e2e_pointer_at)
+    xdotool mousemove "$RECORD_X" "$BUTTON_Y" click 1
     witness_until_image is "$IDLE" "$STRIP"
 }
 
-# Clicks Play and waits for the one pass to end on the last sample, the press on Stop, now on
-# the dimmed Record button; fails unless the witness saw the EXPECTED events, one a line.
+# Clicks Play and waits for the one pass to end on the last sample, at REST; fails unless the
+# witness saw the EXPECTED events, one a line.
 play_once() {
     local expected=$1 before seen
     before=$(witness_sync) || exit 1
     xdotool mousemove "$PLAY_X" "$BUTTON_Y" click 1
     witness_until_events "$before" . "$(wc -l <<<"$expected")"
     witness_until_image is "$IDLE" "$STRIP"
-    e2e_wait_pointer_at "$RECORD_X,$BUTTON_Y"
+    e2e_wait_pointer_at "$REST"
     witness_ping "$STRIP"
     witness_sync >/dev/null || exit 1
     seen=$(witnessed_after "$before")

@@ -1,6 +1,7 @@
 # With the update option on, a launch asks the bundle's web site for its version file: a file
 # that names an older version brings up the notice, over the strip that opened without waiting;
-# a site that never answers holds nothing up, and quitting while it is asked still ends cleanly.
+# a site that never answers holds nothing up, and quitting while it is asked still ends cleanly,
+# also while the site's name is being looked up and the resolver never answers.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -27,12 +28,12 @@ start_server() {
     e2e_fail "server '$*' named no port"
 }
 
-# Points a copy of the bundle at the web site on PORT of this machine.
+# Points a copy of the bundle at the web site on PORT of this machine, or at HOST when given.
 use_site() {
     rm -rf "$E2E_TMP/bundle"
     cp -r "$original" "$E2E_TMP/bundle"
     BUNDLE=$E2E_TMP/bundle
-    sed -i "s/^WebSiteHost=.*/WebSiteHost=127.0.0.1:$1/" "$BUNDLE/Resources/Info.ini"
+    sed -i "s/^WebSiteHost=.*/WebSiteHost=${2:-127.0.0.1:$1}/" "$BUNDLE/Resources/Info.ini"
 }
 
 # Prints the id of the program's visible window whose first window type is TYPE (UTILITY for
@@ -86,5 +87,42 @@ e2e_click_in "$strip" 131 $((height - 16))
 e2e_wait_window_of_size 440x370 >/dev/null || exit 1
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with the request waiting is $APP_STATUS"
+e2e_assert_clean_log
+
+# A name server that takes every query and never answers, the only one the program sees: its
+# own mount namespace has a resolv.conf of the test's own, set to wait as long as the resolver
+# allows. Quitting while the site's name is looked up ends the program at once all the same.
+if [[ $(id -u) -ne 0 ]] || ! unshare --mount true 2>/dev/null; then
+    echo "not run without root: a resolver that never answers"
+    echo "PASS"
+    exit 0
+fi
+start_server python3 -c '
+import random, socket
+server = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for _ in range(100):
+    address = "127.%d.%d.%d" % (random.randrange(1, 255), random.randrange(256), random.randrange(1, 255))
+    try:
+        server.bind((address, 53))
+        break
+    except OSError:
+        pass
+else:
+    raise SystemExit("no free address for the name server")
+print("port 53 at", address, flush=True)
+while True:
+    server.recv(4096)
+    print("query", flush=True)'
+resolver=$(sed -n 's/^port 53 at //p' "$SERVER_LOG")
+printf 'nameserver %s\noptions timeout:30 attempts:5\n' "$resolver" >"$E2E_TMP/resolv.conf"
+use_site 0 site.invalid
+E2E_APP_PREFIX=(unshare --mount -- sh -c 'mount --bind "$0" /etc/resolv.conf && exec "$@"'
+    "$E2E_TMP/resolv.conf")
+e2e_start_app
+E2E_APP_PREFIX=()
+wait_window_of_type UTILITY >/dev/null || exit 1
+e2e_until grep -q '^query' "$SERVER_LOG" || e2e_fail "the name of the site was never looked up"
+e2e_stop_app TERM
+[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with the name lookup waiting is $APP_STATUS"
 e2e_assert_clean_log
 echo "PASS"

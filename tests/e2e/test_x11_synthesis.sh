@@ -1,6 +1,7 @@
 # The XTest synthesiser, as the player uses it, seen by a real X client: xev reports each button
 # press and release where it happened and each key event with its symbol and modifier state,
-# and the pointer ends where it was sent. A remapped pointer changes none of the buttons pressed.
+# and the pointer ends where it was sent, or on the nearest point of the screen for a point beyond
+# it. A remapped pointer changes none of the buttons pressed.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
@@ -106,6 +107,34 @@ done
 seen=$(witnessed)
 want=$(printf '%s\n' "${expected[@]}")
 [[ $seen == "$want" ]] || e2e_fail "xev saw"$'\n'"$seen"$'\n'"instead of"$'\n'"$want"
+
+# A point off the 1280x800 screen, however far, takes the pointer to the nearest point of the
+# screen, for a move and for a press; the protocol's 16-bit coordinates wrap none of them.
+points=(
+    "65636 65636|1279 799"
+    "100000 100|1279 100"
+    "32768 400|1279 400"
+    "-32769 50|0 50"
+    "-100000 -100000|0 0"
+    "2147483647 -2147483648|1279 0"
+    "-2147483648 2147483647|0 799"
+    "1280 800|1279 799"
+    "-1 -1|0 0"
+    "640 400|640 400"
+    "1279 799|1279 799"
+    "0 0|0 0"
+)
+for row in "${points[@]}"; do
+    IFS='| ' read -r x y landing <<<"$row"
+    # A move to somewhere else first, so that each row shows its own landing.
+    probe_expect sent move 300 200
+    probe_expect sent move "$x" "$y"
+    probe_expect "pointer $landing button 0 shift 0 control 0 option 0 command 0 keys" snapshot
+    probe_expect sent move 300 200
+    probe_expect sent moveclick "$x" "$y" 1 0
+    probe_expect "pointer $landing button 1 shift 0 control 0 option 0 command 0 keys" snapshot
+    probe_expect sent click 0 0
+done
 
 # Coordinates go to the server as they are; it keeps the pointer on the screen.
 probe_expect sent move 1000 700

@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "support/DeviceLinks.h"
 #include "support/QtPrinters.h"
+#include "support/Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -375,13 +376,9 @@ struct OpenErrorCase {
     // Prepares the path to open inside the folder.
     std::function<QString(const QString& folder)> prepare;
     int expectedErrno;
-    bool needsPermissions;
+    // Opened as an ordinary user, for whom permissions bite.
+    bool needsUnprivileged;
 };
-
-bool runningAsRoot()
-{
-    return ::geteuid() == 0;
-}
 
 QString unreadableFile(const QString& folder)
 {
@@ -428,18 +425,23 @@ void expectIOException(const std::function<void()>& open, const QString& path, i
     }
 }
 
-// Opens each case's path and expects the case's errno; cases that need permissions to bite are
-// passed over when running as root.
+// Opens each case's path inside the folder and expects the case's errno. Skips the test when
+// root cannot act as nobody for the cases that need it.
 void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& cases,
                       const std::function<void(const QString&)>& open)
 {
+    // So that nobody can reach the cases' files.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QStringList notRun;
     for (const OpenErrorCase& c : cases) {
-        if (c.needsPermissions && runningAsRoot()) {
-            continue;
-        }
         const QString path = c.prepare(folder);
-        expectIOException([&] { open(path); }, path, c.expectedErrno, c.name);
+        if (!runUnprivilegedIf(c.needsUnprivileged, [&] {
+                expectIOException([&] { open(path); }, path, c.expectedErrno, c.name);
+            })) {
+            notRun << QLatin1String(c.name);
+        }
     }
+    skipForCasesNotRun(notRun);
 }
 
 TEST_F(TextStreamsTest, OpeningForReadingFailsWithTheSystemError)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -33,25 +34,82 @@ void stayBusyFor(int ms)
     }
 }
 
-TEST(TimerTest, NewTimerIsOffWithASecondPeriod)
+// Starts the timer with START and returns how long after it the timer's action ran for the
+// TICKS-th time, in nanoseconds; -1 when it did not within the bound. A timer that keeps time is
+// never early, however late a loaded machine makes it.
+qint64 nanosUntilTick(Timer& timer, int ticks, const std::function<void(Timer&)>& start)
 {
-    Timer timer;
-    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
-    EXPECT_EQ(timer.period(), 1000);
+    QElapsedTimer clock;
+    int count = 0;
+    qint64 elapsed = -1;
+    timer.setAction([&] {
+        if (++count == ticks) {
+            elapsed = clock.nsecsElapsed();
+            timer.setMode(Timer::Mode::Off);
+        }
+    });
+    clock.start();
+    start(timer);
+    if (!waitUntil([&] { return elapsed >= 0; })) {
+        ADD_FAILURE() << count << " of " << ticks << " ticks within the bound";
+    }
+    return elapsed;
 }
 
-TEST(TimerTest, AccessorsReadBackWhatWasSet)
+constexpr qint64 nanosPerMs = 1'000'000;
+
+TEST(TimerTest, NewTimerIsOffWithASecondPeriod)
 {
+    // Off: a period set on it starts nothing.
+    Timer idle;
+    int count = 0;
+    idle.setAction([&] { ++count; });
+    idle.setPeriod(1);
+    runEventsFor(50);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(idle.mode(), Timer::Mode::Off);
+
+    // A second: set going, it fires no sooner.
     Timer timer;
-    timer.setPeriod(25);
-    EXPECT_EQ(timer.period(), 25);
-    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
-    timer.setMode(Timer::Mode::Multiple);
-    EXPECT_EQ(timer.mode(), Timer::Mode::Multiple);
-    timer.setPeriod(-3);
-    EXPECT_EQ(timer.period(), -3);
-    timer.setMode(Timer::Mode::Off);
-    EXPECT_EQ(timer.mode(), Timer::Mode::Off);
+    EXPECT_GE(nanosUntilTick(timer, 1, [](Timer& t) { t.setMode(Timer::Mode::Single); }),
+              1000 * nanosPerMs);
+}
+
+struct PeriodCase {
+    const char* name;
+    int period;
+    int ticks;
+    std::function<void(Timer&)> start;
+};
+
+TEST(TimerTest, TicksComeNoSoonerThanThePeriodSet)
+{
+    // Each fails too when its period is not taken: the single one fires within a new timer's
+    // second, the others last well beyond the bound.
+    const std::vector<PeriodCase> cases = {
+        {"single", 1200, 1,
+         [](Timer& t) {
+             t.setPeriod(1200);
+             t.setMode(Timer::Mode::Single);
+         }},
+        {"multiple", 20, 10,
+         [](Timer& t) {
+             t.setPeriod(20);
+             t.setMode(Timer::Mode::Multiple);
+         }},
+        // Restarted with the new period, not the minute set first.
+        {"period changed while it runs", 25, 4,
+         [](Timer& t) {
+             t.setPeriod(60000);
+             t.setMode(Timer::Mode::Multiple);
+             t.setPeriod(25);
+         }},
+    };
+    for (const PeriodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Timer timer;
+        EXPECT_GE(nanosUntilTick(timer, c.ticks, c.start), c.ticks * c.period * nanosPerMs);
+    }
 }
 
 TEST(TimerTest, SingleFiresOnceAndIsOffWhenItsActionRuns)

@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -389,7 +388,8 @@ struct BadFileCase {
     std::function<Target(const QString& folder, const QString& path)> prepare;
     int loadError; // 0: the load reports nothing
     int saveError; // 0: the save reports nothing
-    const char* skipReason = nullptr;
+    // Loaded and saved as an ordinary user, for whom permissions bite.
+    bool needsUnprivileged = false;
 };
 
 // A regular file of these bytes that must come through the run byte for byte.
@@ -470,7 +470,7 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
          EFBIG, 0},
         {"mode 000 file",
          [](const QString&, const QString& path) { return keptFile(path, somePrefs, 0); }, EACCES,
-         0, ::geteuid() == 0 ? "root reads a file of mode 000" : nullptr},
+         0, true},
         {"folder",
          [](const QString&, const QString& path) {
              EXPECT_TRUE(QDir().mkpath(path));
@@ -493,12 +493,11 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
          },
          ELOOP, 0},
     };
+    // So that the user nobody can reach the folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
+    QStringList notRun;
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.skipReason) {
-            std::cout << "[ SKIPPED  ] " << c.name << ": " << c.skipReason << std::endl;
-            continue;
-        }
         relaunch();
         testDesktop().calls.clear();
         const QString folder = home_.filePath(QStringLiteral("config"));
@@ -507,15 +506,19 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
         const QString own = home_.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
         ASSERT_TRUE(QDir().mkpath(own));
         const Target target = c.prepare(own, prefsPath());
+        if (!runUnprivilegedIf(c.needsUnprivileged, [&] {
+                Events::deliver(PreferencesModule::loadPreferences);
+                expectReport(testDesktop().messages(), c.loadError, "at load");
+                expectSettings(settingsInSheet(), defaults);
 
-        Events::deliver(PreferencesModule::loadPreferences);
-        expectReport(testDesktop().messages(), c.loadError, "at load");
-        expectSettings(settingsInSheet(), defaults);
-
-        testDesktop().calls.clear();
-        sheet()->TimesTextField()->setText(QStringLiteral("6"));
-        Events::deliver(PreferencesModule::savePreferences);
-        expectReport(testDesktop().messages(), c.saveError, "at save");
+                testDesktop().calls.clear();
+                sheet()->TimesTextField()->setText(QStringLiteral("6"));
+                Events::deliver(PreferencesModule::savePreferences);
+                expectReport(testDesktop().messages(), c.saveError, "at save");
+            })) {
+            notRun << QLatin1String(c.name);
+            continue;
+        }
         target.expectUnchanged();
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
                                          QDir::Hidden),
@@ -524,6 +527,7 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
         QFile::remove(prefsPath());
         QDir(prefsPath()).removeRecursively();
     }
+    skipForCasesNotRun(notRun);
 }
 
 TEST_F(PreferencesModuleTest, ALineBreakInAFieldIsWrittenAsABlank)

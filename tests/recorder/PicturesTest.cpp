@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -77,15 +79,41 @@ TEST_F(PicturesTest, FileThatIsNoPictureGivesNone)
     EXPECT_TRUE(DimmedSavePicture());
 }
 
+namespace {
+
+// What a button shows: its window's background with the picture over it.
+QImage shown(const Picture& picture, const QColor& background)
+{
+    QImage image(picture->size(), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter(&image).drawPixmap(0, 0, *picture);
+    return image;
+}
+
+} // namespace
+
+// Play shows its picture until it is given Stop, then shows Stop as Record does.
 TEST_F(PicturesTest, StopPictureIsSharedByBothButtons)
 {
+    provide("PlayPicture");
     provide("StopPicture");
+    ASSERT_TRUE(PlayPicture() && StopPicture());
     Canvas record;
     Canvas play;
-    record.setBackdrop(StopPicture());
+    for (Canvas* button : {&record, &play}) {
+        button->resize(StopPicture()->size());
+    }
+    const QColor background = play.palette().color(QPalette::Window);
+    const QImage playing = shown(PlayPicture(), background);
+    const QImage stopping = shown(StopPicture(), background);
+    ASSERT_NE(playing, stopping);
+
+    play.setBackdrop(PlayPicture());
+    EXPECT_EQ(play.grab().toImage().convertToFormat(QImage::Format_RGB32), playing);
     play.setBackdrop(StopPicture());
-    ASSERT_TRUE(record.backdrop());
-    EXPECT_EQ(record.backdrop(), play.backdrop());
+    record.setBackdrop(StopPicture());
+    EXPECT_EQ(play.grab().toImage().convertToFormat(QImage::Format_RGB32), stopping);
+    EXPECT_EQ(record.grab().toImage().convertToFormat(QImage::Format_RGB32), stopping);
 }
 
 TEST_F(PicturesTest, NoResourcesFolderGivesNone)

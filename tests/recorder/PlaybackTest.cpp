@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSlider>
 #include <gtest/gtest.h>
 #include <optional>
@@ -267,6 +268,55 @@ TEST_F(PlaybackTest, StopAfterAReleasedPressSendsNoSecondRelease)
     clickPlay(); // the dimmed Play button: the stop branch again
     EXPECT_EQ(display(), "idle");
     EXPECT_TRUE(synthesiser.log.isEmpty()) << synthesiser.log.join(", ").toStdString();
+}
+
+TEST_F(PlaybackTest, ClosingTheWindowEndsPlaybackAndLetsGoOfItsPress)
+{
+    struct Case {
+        const char* name;
+        std::vector<Sample> samples;
+        // Replay ticks after the wait; none: closed during the wait.
+        std::optional<int> ticks;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"in the middle of a replayed press",
+         {moveTo(1, 1), pressAt(2, 2), pressAt(3, 3)},
+         2,
+         {"MouseClick up"}},
+        {"in the middle of a right-button press",
+         {{.x = 2, .y = 2, .buttonDown = true, .control = true}},
+         1,
+         {"MouseClick up"}},
+        {"after the press was released", {pressAt(1, 1), moveTo(2, 2), moveTo(3, 3)}, 2, {}},
+        {"during the wait", {pressAt(1, 1)}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The window closed last time is gone for good: this makes a new one.
+        window = MainWindow::instance();
+        window->show();
+        window->replaceRecord(recordOf(c.samples));
+        clickPlay();
+        if (c.ticks) {
+            endPlayWait();
+            for (int tick = 0; tick < *c.ticks; ++tick) {
+                window->PlayTimer_Action();
+            }
+        }
+        synthesiser.log.clear();
+        const QPointer<MainWindow> closing = window;
+        bool timersOff = false;
+        EXPECT_EQ(runUntilExit([&] {
+                      closing->close();
+                      timersOff = closing->PlayTimer()->mode() == Timer::Mode::Off &&
+                                  closing->WaitPlayTimer()->mode() == Timer::Mode::Off;
+                  }),
+                  0);
+        EXPECT_EQ(synthesiser.log, c.expected);
+        EXPECT_TRUE(timersOff) << "a tick after the close could press again";
+        delete closing.data();
+    }
 }
 
 TEST_F(PlaybackTest, AccelerationDividesTheSamplingPeriodAtEachPassStart)

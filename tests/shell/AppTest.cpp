@@ -1,19 +1,25 @@
 #include "shell/App.h"
 
+#include "platform/Bundle.h"
 #include "platform/Exceptions.h"
 #include "platform/QuitSignals.h"
 #include "preferences/PreferencesModule.h"
 #include "recorder/MainWindow.h"
 #include "shell/AppStartup.h"
 #include "support/RecordingDesktop.h"
+#include "support/TestFiles.h"
 #include "support/Wait.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -195,13 +201,35 @@ TEST_F(AppTest, ExceptionEscapingAnEventIsReportedAndTheLoopGoesOn)
         "Unhandled exception\nType: IOException\nNumber: 13\nMessage: /x: Permission denied")));
 }
 
+// The built bundle's info file with other facts than the shipped ones, so that only a reading
+// of the file gives them.
 TEST_F(AppTest, ApplicationFactsComeFromTheBundle)
 {
+    const QString built = Bundle::resourcesFolder().value_or(QString());
+    QFile shipped(QDir(built).filePath(QStringLiteral("Info.ini")));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    QString info = QString::fromUtf8(shipped.readAll());
+    const std::vector<std::pair<const char*, const char*>> facts = {{"Name", "Testorix"},
+                                                                    {"MajorVersion", "7"},
+                                                                    {"MinorVersion", "12"},
+                                                                    {"CreatorCode", "TSTX"}};
+    for (const auto& [key, value] : facts) {
+        const QRegularExpression line(QStringLiteral("^%1=.*$").arg(QLatin1String(key)),
+                                      QRegularExpression::MultilineOption);
+        ASSERT_TRUE(info.contains(line)) << key;
+        info.replace(line, QStringLiteral("%1=%2").arg(QLatin1String(key), QLatin1String(value)));
+    }
+    QTemporaryDir resources;
+    writeFile(resources.filePath(QStringLiteral("Info.ini")), info.toUtf8());
+    Bundle::setResourcesFolderForTesting(resources.path());
+
     const App* app = App::instance();
-    EXPECT_EQ(app->ApplicationNameMBS(), QStringLiteral("Mimorix"));
-    EXPECT_EQ(app->ApplicationCreatorCodeMBS(), QStringLiteral("MIMX"));
-    EXPECT_EQ(app->MajorVersion(), 1);
-    EXPECT_EQ(app->MinorVersion(), 0);
+    EXPECT_EQ(app->ApplicationNameMBS(), QStringLiteral("Testorix"));
+    EXPECT_EQ(app->ApplicationCreatorCodeMBS(), QStringLiteral("TSTX"));
+    EXPECT_EQ(app->MajorVersion(), 7);
+    EXPECT_EQ(app->MinorVersion(), 12);
+    EXPECT_EQ(app->versionText(), QStringLiteral("7.12"));
+    Bundle::setResourcesFolderForTesting(built);
 }
 
 TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)

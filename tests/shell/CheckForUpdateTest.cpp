@@ -3,6 +3,7 @@
 #include "shell/App.h"
 #include "shell/CheckForUpdateModule.h"
 #include "shell/CheckForUpdateThread.h"
+#include "support/HeldResolver.h"
 #include "support/RecordingDesktop.h"
 #include "support/Wait.h"
 
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -33,11 +35,16 @@ public:
         StallMidway,
         // The head and the body's start, then filler for as long as the client reads.
         Stream,
+        // The connection reset, without a word.
+        Reset,
+        // The status line, the head and the body, one byte every dripMs.
+        Drip,
     };
 
     struct Request {
         QByteArray path;
         QByteArray userAgent;
+        QByteArray host;
     };
 
     TestServer()
@@ -52,6 +59,10 @@ public:
     Answer answer = Answer::Reply;
     int status = 200;
     QByteArray body;
+    // When set, what Reply, Stream and Drip send in place of the status line, the head and the
+    // body.
+    QByteArray raw;
+    int dripMs = 0;
 
     QList<Request> requests;
     int connections = 0;
@@ -83,6 +94,8 @@ private:
         for (const QByteArray& line : lines) {
             if (line.toLower().startsWith("user-agent:")) {
                 request.userAgent = line.mid(11).trimmed();
+            } else if (line.toLower().startsWith("host:")) {
+                request.host = line.mid(5).trimmed();
             }
         }
         requests << request;
@@ -93,10 +106,11 @@ private:
     void respond(QTcpSocket* socket)
     {
         const QByteArray statusLine = "HTTP/1.1 " + QByteArray::number(status) + " Answer\r\n";
+        const QByteArray reply = statusLine + "Content-Length: " + QByteArray::number(body.size()) +
+                                 "\r\nConnection: close\r\n\r\n" + body;
         switch (answer) {
         case Answer::Reply:
-            socket->write(statusLine + "Content-Length: " + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
+            socket->write(raw.isNull() ? reply : raw);
             socket->disconnectFromHost();
             break;
         case Answer::Close:
@@ -108,7 +122,7 @@ private:
             socket->write(statusLine + "Content-Length: 100000\r\n\r\n" + body);
             break;
         case Answer::Stream:
-            socket->write(statusLine + "Connection: close\r\n\r\n" + body);
+            socket->write(raw.isNull() ? statusLine + "Connection: close\r\n\r\n" + body : raw);
             connect(socket, &QTcpSocket::bytesWritten, this, [this, socket](qint64 written) {
                 streamed += written;
                 if (socket->bytesToWrite() < 65536) {
@@ -116,7 +130,28 @@ private:
                 }
             });
             break;
+        case Answer::Reset: {
+            // Closing with a zero linger sends a reset instead of the orderly end.
+            const linger abortive{1, 0};
+            setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                       sizeof abortive);
+            socket->abort();
+            break;
         }
+        case Answer::Drip:
+            drip(socket, raw.isNull() ? reply : raw);
+            break;
+        }
+    }
+
+    void drip(QTcpSocket* socket, const QByteArray& left)
+    {
+        if (left.isEmpty()) {
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(left.left(1));
+        QTimer::singleShot(dripMs, socket, [this, socket, left] { drip(socket, left.mid(1)); });
     }
 
     QTcpServer server_;
@@ -143,24 +178,29 @@ protected:
 
     void useBundle(const QString& name, const QString& host)
     {
-        QFile info(resources_.filePath(QStringLiteral("Info.ini")));
+        // A folder for each: QSettings takes a file rewritten at the same size within the
+        // file system's clock tick for the one it has read.
+        const QString folder = resources_.filePath(QString::number(++bundles_));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        QFile info(QDir(folder).filePath(QStringLiteral("Info.ini")));
         ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
         info.write(QStringLiteral("[Application]\nName=%1\nMajorVersion=1\nMinorVersion=2\n"
                                   "CreatorCode=MIMX\nWebSiteHost=%2\n")
                        .arg(name, host)
                        .toUtf8());
         info.close();
-        Bundle::setResourcesFolderForTesting(resources_.path());
+        Bundle::setResourcesFolderForTesting(folder);
     }
 
-    // Runs one check to its end and returns the messages it showed.
-    static QStringList runCheck(int timeoutMs = CheckForUpdateThread::transferTimeoutMs)
+    // Runs one check to its end, waiting at most boundMs, and returns the messages it showed.
+    static QStringList runCheck(int timeoutMs = CheckForUpdateThread::transferTimeoutMs,
+                                int boundMs = 5000)
     {
         const QPointer<CheckForUpdateThread> check =
             new CheckForUpdateThread(App::instance(), timeoutMs);
         // From an event, as at launch.
         QMetaObject::invokeMethod(check, &CheckForUpdateThread::start, Qt::QueuedConnection);
-        EXPECT_TRUE(waitUntil([&] { return check.isNull(); }));
+        EXPECT_TRUE(waitUntil([&] { return check.isNull(); }, boundMs));
         // The notice comes at a later turn of the loop than the end of the check.
         QCoreApplication::sendPostedEvents();
         return testDesktop().messages();
@@ -170,6 +210,7 @@ protected:
 
 private:
     QTemporaryDir resources_;
+    int bundles_ = 0;
     QString builtResources_;
 };
 
@@ -271,11 +312,17 @@ TEST_F(CheckForUpdateTest, FailuresShowNothing)
         TestServer::Answer answer;
         bool listening;
         const char* host;
-        // Qt sends a request again when the connection closes before any answer.
         bool requested;
+        // In place of the server's reply.
+        QByteArray raw = {};
     };
     const Case cases[] = {
         {"connection closed without a reply", TestServer::Answer::Close, true, nullptr, true},
+        {"connection reset", TestServer::Answer::Reset, true, nullptr, true},
+        {"reply that is not HTTP", TestServer::Answer::Reply, true, nullptr, true,
+         "SSH-2.0-Server\r\n"},
+        {"status line without a status", TestServer::Answer::Reply, true, nullptr, true,
+         "HTTP/1.1 OK\r\n\r\nMimorix 1.1"},
         {"connection refused", TestServer::Answer::Reply, false, nullptr, false},
         {"server that stalls", TestServer::Answer::Stall, true, nullptr, true},
         {"host with a scheme", TestServer::Answer::Reply, true, "http://%1", false},
@@ -288,6 +335,7 @@ TEST_F(CheckForUpdateTest, FailuresShowNothing)
         TestServer each;
         each.answer = c.answer;
         each.body = "Mimorix 1.1";
+        each.raw = c.raw;
         if (!c.listening) {
             each.stopListening();
         }
@@ -298,6 +346,9 @@ TEST_F(CheckForUpdateTest, FailuresShowNothing)
         testDesktop().calls.clear();
         EXPECT_EQ(runCheck(300), QStringList{});
         EXPECT_EQ(!each.requests.isEmpty(), c.requested);
+        // Whatever went wrong, nothing is tried again.
+        EXPECT_LE(each.connections, 1);
+        EXPECT_LE(each.requests.size(), 1);
     }
 }
 
@@ -346,6 +397,43 @@ TEST_F(CheckForUpdateTest, ReplyCutShortKeepsWhatArrived)
     }
 }
 
+TEST_F(CheckForUpdateTest, EndlessReplyEndsAtTheLimitWhereverItRunsOn)
+{
+    struct Case {
+        const char* name;
+        QByteArray start;
+    };
+    const Case cases[] = {
+        {"endless head", "HTTP/1.1 200 Answer\r\nX-Filler: -\r\nX-Filler: "},
+        {"endless status line", "HTTP/1.1 200 "},
+        {"endless header line", "HTTP/1.1 200 Answer\r\nX-Filler: "},
+        {"endless first line", "Mimorix 1.1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestServer each;
+        each.answer = TestServer::Answer::Stream;
+        each.raw = c.start;
+        useBundle(QStringLiteral("Mimorix"), each.host());
+        testDesktop().calls.clear();
+        // The limit on lack of progress is never reached: the bytes keep coming.
+        EXPECT_EQ(runCheck(60000), QStringList{});
+        EXPECT_EQ(each.requests.size(), 1);
+        EXPECT_TRUE(waitUntil([&] { return each.clientLeft; }));
+        EXPECT_LT(each.streamed, 64 * CheckForUpdateThread::replyLimit);
+    }
+}
+
+TEST_F(CheckForUpdateTest, EveryByteRestartsTheLimitOnLackOfProgress)
+{
+    // The whole reply takes several times the limit, yet no byte waits as long as it.
+    server.answer = TestServer::Answer::Drip;
+    server.dripMs = 100;
+    server.raw = "HTTP/1.1 200 OK\r\nA: b\r\n\r\nMimorix 1.1";
+    EXPECT_EQ(runCheck(1000, 30000), QStringList{notice});
+    EXPECT_EQ(server.requests.size(), 1);
+}
+
 TEST_F(CheckForUpdateTest, NoticeReplacesOnlyTheFirstPlaceholder)
 {
     // A translation that names the application twice.
@@ -388,6 +476,39 @@ TEST_F(CheckForUpdateTest, QuittingWhileTheRequestWaitsEndsIt)
     EXPECT_EQ(runUntilExit([] { QCoreApplication::exit(0); }), 0);
     EXPECT_TRUE(check.isNull());
     EXPECT_TRUE(waitUntil([&] { return server.clientLeft; }));
+    EXPECT_TRUE(testDesktop().messages().isEmpty());
+}
+
+TEST_F(CheckForUpdateTest, HostNameIsLookedUpOnceAndNamedInTheRequest)
+{
+    HeldResolver resolver(QHostAddress(QHostAddress::LocalHost));
+    resolver.release();
+    const QString port = server.host().section(u':', 1);
+    useBundle(QStringLiteral("Mimorix"), QStringLiteral("site.test:") + port);
+    server.body = "Mimorix 1.1";
+    EXPECT_EQ(runCheck(), QStringList{notice});
+    EXPECT_EQ(resolver.asked(), QByteArrayList{"site.test"});
+    ASSERT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(server.requests[0].host, "site.test:" + port.toLatin1());
+}
+
+// A resolver that never answers ends the check like a server that never does, and holds up
+// neither the event loop nor the quit; its late answer is dropped.
+TEST_F(CheckForUpdateTest, LookupThatNeverAnswersHoldsNothingUp)
+{
+    HeldResolver resolver(QHostAddress(QHostAddress::LocalHost));
+    useBundle(QStringLiteral("Mimorix"),
+              QStringLiteral("site.test:") + server.host().section(u':', 1));
+    EXPECT_EQ(runCheck(300), QStringList{});
+
+    const QPointer<CheckForUpdateThread> check = new CheckForUpdateThread(App::instance());
+    check->start();
+    ASSERT_TRUE(waitUntil([&] { return resolver.asked().size() == 2; }));
+    EXPECT_EQ(runUntilExit([] { QCoreApplication::exit(0); }), 0);
+    EXPECT_TRUE(check.isNull());
+
+    ASSERT_TRUE(resolver.finish());
+    EXPECT_EQ(server.connections, 0);
     EXPECT_TRUE(testDesktop().messages().isEmpty());
 }
 

@@ -1,5 +1,7 @@
 #include "Unprivileged.h"
 
+#include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -33,5 +35,27 @@ Unprivileged::~Unprivileged()
         // The saved user id is still root, so both come back.
         [[maybe_unused]] const int user = ::seteuid(0);
         [[maybe_unused]] const int group = ::setegid(0);
+    }
+}
+
+bool runUnprivilegedIf(bool needed, const std::function<void()>& action)
+{
+    std::optional<Unprivileged> user;
+    if (needed) {
+        user.emplace();
+        if (!user->active()) {
+            return false;
+        }
+    }
+    action();
+    return true;
+}
+
+void skipForCasesNotRun(const QStringList& notRun)
+{
+    if (!notRun.isEmpty()) {
+        GTEST_SKIP() << "running as root without a way to act as nobody, so permissions do not "
+                        "bite; not run: "
+                     << qPrintable(notRun.join(QStringLiteral(", ")));
     }
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+#include <functional>
+
 // While it lives, the process acts as an ordinary user, so that file permissions bite: a run
 // as root takes the effective user and group of nobody and gives them back at the end. Files
 // the test touches meanwhile must be reachable by others (a folder of mode 0755, say).
@@ -17,3 +20,10 @@ private:
     bool switched_ = false;
     bool active_ = false;
 };
+
+// Runs the action, as an ordinary user when NEEDED; false, without running it, when root could
+// not become nobody.
+bool runUnprivilegedIf(bool needed, const std::function<void()>& action);
+
+// Skips the running test, naming the cases that could not run for want of an ordinary user.
+void skipForCasesNotRun(const QStringList& notRun);

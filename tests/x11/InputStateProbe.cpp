@@ -3,11 +3,13 @@
 // - "snapshot": "pointer X Y button B shift S control C option O command M keys" and the held
 //   codes;
 // - "key CODE": "held" or "free";
+// - "buttons": "buttons" and the logical buttons the server holds down;
 // - "synthesiser": "yes" or "none";
 // - "move X Y", "moveclick X Y DOWN RIGHTDOWN", "click DOWN RIGHTDOWN" and
 //   "press CODE SHIFT CONTROL OPTION COMMAND", each through a fresh synthesiser: "sent" or "none";
 // - "pointer-map B1 B2 ...": sets the first buttons of the pointer mapping, as another client
 //   would, and leaves the others: "mapped", "busy" (a button changed is held) or "failed";
+// - "close WINDOW": asks the window to close, as a window manager's close box does: "closed";
 // - "bad-request": a request the server refuses, then a round trip: "errors N";
 // - "picture X Y WIDTH HEIGHT": a digest of what the screen shows in that rectangle,
 //   "picture HEX", or "picture none" when it cannot be read.
@@ -40,6 +42,19 @@ void printSnapshot()
         }
     }
     std::cout << '\n';
+}
+
+std::string heldButtons()
+{
+    const unsigned int mask = X11Connection::instance().queryPointer().mask;
+    const unsigned int masks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    std::string answer = "buttons";
+    for (int button = 1; button <= 5; ++button) {
+        if (mask & masks[button - 1]) {
+            answer += ' ' + std::to_string(button);
+        }
+    }
+    return answer;
 }
 
 std::string synthesise(const std::string& command, std::istringstream& arguments)
@@ -84,6 +99,23 @@ std::string setPointerMapping(std::istringstream& arguments)
     const int status = XSetPointerMapping(display, map, count);
     XCloseDisplay(display);
     return status == MappingSuccess ? "mapped" : status == MappingBusy ? "busy" : "failed";
+}
+
+std::string closeWindow(std::istringstream& arguments)
+{
+    Window window = 0;
+    arguments >> window;
+    Display* display = X11Connection::instance().display();
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+    return "closed";
 }
 
 int badRequest()
@@ -137,6 +169,8 @@ int main()
             int code = -1;
             arguments >> code;
             std::cout << (InputState::instance().isKeyDown(code) ? "held" : "free") << '\n';
+        } else if (command == "buttons") {
+            std::cout << heldButtons() << '\n';
         } else if (command == "synthesiser") {
             std::cout << (PresskeyMBS::create() ? "yes" : "none") << '\n';
         } else if (command == "move" || command == "moveclick" || command == "click" ||
@@ -146,6 +180,8 @@ int main()
             std::cout << picture(arguments) << '\n';
         } else if (command == "pointer-map") {
             std::cout << setPointerMapping(arguments) << '\n';
+        } else if (command == "close") {
+            std::cout << closeWindow(arguments) << '\n';
         } else if (command == "bad-request") {
             std::cout << "errors " << badRequest() << '\n';
         } else {

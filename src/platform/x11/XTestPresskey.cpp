@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,16 @@ void XTestPresskey::Press()
 
 void XTestPresskey::moveTo(qint32 globalx, qint32 globaly)
 {
+    // The request carries 16-bit coordinates, so a far-off point would wrap around to another
+    // place. Within them the server keeps the pointer on the screen, at the point nearest to the
+    // one asked for, whatever size the screen has at that moment.
+    const auto carried = [](qint32 value) {
+        return std::clamp<qint32>(value, std::numeric_limits<qint16>::min(),
+                                  std::numeric_limits<qint16>::max());
+    };
     // -1: the screen the pointer is on.
-    XTestFakeMotionEvent(connection_.display(), -1, globalx, globaly, CurrentTime);
+    XTestFakeMotionEvent(connection_.display(), -1, carried(globalx), carried(globaly),
+                         CurrentTime);
 }
 
 void XTestPresskey::setButtons(bool left, bool right)
