@@ -8,8 +8,8 @@
 #include "recorder/MainWindow.h"
 #include "shell/App.h"
 #include "support/DeviceLinks.h"
-#include "support/ImmutableFlag.h"
 #include "support/RecordingDesktop.h"
+#include "support/SaveFolder.h"
 #include "support/ScratchMount.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
@@ -555,16 +555,13 @@ TEST_F(PreferencesModuleTest, ALineBreakInAFieldIsWrittenAsABlank)
 TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
 {
     struct Case {
-        const char* name;
-        mode_t fileMode;
-        mode_t folderMode;
-        bool immutableFolder; // made so by root, on a file system of the test's own
+        SaveFolderCase folder;
         bool saved;
     };
     const std::vector<Case> cases = {
-        {"read-only file in a folder open to all", 0444, 0777, false, false},
-        {"file open to all in a read-only folder", 0666, 0555, false, true},
-        {"file in an immutable folder", 0644, 0755, true, true},
+        {{"read-only file in a folder open to all", 0444, 0777, false}, false},
+        {{"file open to all in a read-only folder", 0666, 0555, false}, true},
+        {{"file in an immutable folder", 0644, 0755, true}, true},
     };
     // Longer than what the save writes, so that the save must also cut what it leaves.
     const QByteArray previous = "TIMES = 2\n# " + QByteArray(2000, 'x') + "\n";
@@ -572,49 +569,19 @@ TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
     ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
     QStringList skipped;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.folder.name);
         relaunch();
-        const QString folder = home_.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        useConfigFolder(folder);
-        std::optional<ScratchMount> mount;
-        if (c.immutableFolder) {
-            mount.emplace(folder, "64k");
-            if (!mount->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
-                continue;
-            }
-        }
-        const QString file = folder + QStringLiteral("/Mimorix");
-        writeFile(file, previous);
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
+        SaveFolder folder(home_.filePath(QString::fromLatin1(c.folder.name).replace(u' ', u'-')),
+                          QStringLiteral("Mimorix"), previous, c.folder);
+        useConfigFolder(folder.folder());
         PreferencesModule::loadPreferences();
         sheet()->TimesTextField()->setText(QStringLiteral("6"));
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-        std::optional<ImmutableFlag> immutable;
-        if (c.immutableFolder) {
-            immutable.emplace(folder);
-            if (!immutable->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name),
-                                                         immutable->reason());
-                continue;
-            }
-        }
         testDesktop().calls.clear();
-        {
-            // Root writes whatever the modes say; the immutable folder holds for root too.
-            std::optional<Unprivileged> user;
-            if (!c.immutableFolder) {
-                user.emplace();
-            }
-            if (user && !user->active()) {
-                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
-                continue;
-            }
-            PreferencesModule::savePreferences();
+        if (!folder.save(PreferencesModule::savePreferences)) {
+            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            continue;
         }
-        immutable.reset();
-        const QByteArray saved = readFile(file);
+        const QByteArray saved = readFile(folder.file());
         if (c.saved) {
             EXPECT_TRUE(testDesktop().calls.isEmpty())
                 << qPrintable(testDesktop().messages().join(u'|'));
@@ -628,11 +595,8 @@ TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
             EXPECT_TRUE(PreferencesModule::saveFailed());
             EXPECT_EQ(saved, previous);
         }
-        struct stat info {};
-        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, c.fileMode);
-        EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("Mimorix")});
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        EXPECT_EQ(permissionsOf(folder.file()), c.folder.fileMode);
+        EXPECT_EQ(folderListing(folder.folder()), QStringList{QStringLiteral("Mimorix")});
     }
     if (!skipped.isEmpty()) {
         GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));

@@ -5,9 +5,9 @@
 #include "recorder/MainWindow.h"
 #include "recorder/Pictures.h"
 #include "support/CanvasClicks.h"
-#include "support/ImmutableFlag.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingDesktop.h"
+#include "support/SaveFolder.h"
 #include "support/ScratchMount.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
@@ -484,87 +484,46 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
     }
 }
 
-mode_t permissionsOf(const QString& path)
-{
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << qPrintable(path);
-    return info.st_mode & 07777;
-}
-
 // A save goes as writing the document in place would: a document the user may not write is
 // refused even where its folder would let it be replaced, and one the user may write is written
 // in place where its folder takes no new file.
 TEST_F(MainWindowDocumentsTest, SaveGoesAsWritingTheDocumentInPlaceWould)
 {
     struct Case {
-        const char* name;
-        mode_t documentMode;
-        mode_t folderMode;
-        bool immutableFolder; // made so by root, on a file system of the test's own
-        int expectedErrno;    // 0: saved
+        SaveFolderCase folder;
+        int expectedErrno; // 0: saved
     };
     const std::vector<Case> cases = {
-        {"read-only document in a folder open to all", 0444, 0777, false, EACCES},
-        {"document open to all in a read-only folder", 0666, 0555, false, 0},
-        {"document in an immutable folder", 0644, 0755, true, 0},
+        {{"read-only document in a folder open to all", 0444, 0777, false}, EACCES},
+        {{"document open to all in a read-only folder", 0666, 0555, false}, 0},
+        {{"document in an immutable folder", 0644, 0755, true}, 0},
     };
     // Longer than the record's document, so that the save must also cut what it leaves.
     const QByteArray longer = twoSamples + twoSamples + twoSamples;
     QStringList skipped;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.folder.name);
         QTemporaryDir caseDir;
         ::chmod(QFile::encodeName(caseDir.path()).constData(), 0755);
-        const QString folder = caseDir.filePath(QStringLiteral("folder"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        std::optional<ScratchMount> mount;
-        if (c.immutableFolder) {
-            mount.emplace(folder, "64k");
-            if (!mount->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
-                continue;
-            }
-        }
-        const QString path = folder + QStringLiteral("/document.mimxd");
-        writeFile(path, longer);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), c.documentMode), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
-        std::optional<ImmutableFlag> immutable;
-        if (c.immutableFolder) {
-            immutable.emplace(folder);
-            if (!immutable->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name),
-                                                         immutable->reason());
-                continue;
-            }
-        }
+        SaveFolder folder(caseDir.filePath(QStringLiteral("folder")),
+                          QStringLiteral("document.mimxd"), longer, c.folder);
         testDesktop().calls.clear();
-        {
-            // Root writes whatever the modes say; the immutable folder holds for root too.
-            std::optional<Unprivileged> user;
-            if (!c.immutableFolder) {
-                user.emplace();
-            }
-            if (user && !user->active()) {
-                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
-                continue;
-            }
-            save(path);
+        if (!folder.save([&] { save(folder.file()); })) {
+            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            continue;
         }
-        immutable.reset();
         if (c.expectedErrno) {
-            expectReported(c.expectedErrno, path);
-            EXPECT_EQ(readFile(path), longer);
+            expectReported(c.expectedErrno, folder.file());
+            EXPECT_EQ(readFile(folder.file()), longer);
         } else {
             EXPECT_TRUE(testDesktop().calls.isEmpty())
                 << qPrintable(testDesktop().messages().join(u'|'));
-            EXPECT_EQ(readFile(path), threeSamples);
+            EXPECT_EQ(readFile(folder.file()), threeSamples);
         }
-        EXPECT_EQ(permissionsOf(path), c.documentMode);
-        EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("document.mimxd")});
+        EXPECT_EQ(permissionsOf(folder.file()), c.folder.fileMode);
+        EXPECT_EQ(folderListing(folder.folder()), QStringList{QStringLiteral("document.mimxd")});
         EXPECT_EQ(window->sampleCount(), 3);
         expectWindowUntouched();
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
     if (!skipped.isEmpty()) {
         GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
