@@ -5,17 +5,11 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 limit_kb=$((400 * 1024))
-# The sanitizers' shadow memory and quarantine are no part of the program's own.
-measured=true
-if ldd "$BUNDLE/bin/mimorix" | grep -q 'libasan'; then
-    measured=false
-    echo "SKIP the peak memory check: the program is built with AddressSanitizer"
-fi
 
 settings=$'WAITRECORD = 4\nTIMES = 3\n'
 printf '%s' "$settings" >"$XDG_CONFIG_HOME/Mimorix"
 
-# 64 MiB of empty lines: each one a sample, eight times as many as a document may hold.
+# 64 MiB of empty lines: each one a sample, nearly eight times as many as a document may hold.
 head -c $((64 << 20)) /dev/zero | tr '\0' '\n' >"$E2E_TMP/empty-lines.mimxd"
 truncate -s 1T "$E2E_TMP/no-line-end.mimxd"
 
@@ -31,7 +25,7 @@ wait_report_watching_memory() {
     local tries id rss
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
         rss=$(memory_of_app VmRSS) || e2e_fail "the program ended before its report"
-        if $measured && ((rss > limit_kb)); then
+        if ((rss > limit_kb)); then
             kill -KILL "$APP_PID"
             e2e_fail "the program grew to $rss kB while it loaded $1"
         fi
@@ -52,9 +46,7 @@ for document in empty-lines.mimxd no-line-end.mimxd; do
     e2e_start_app "$document"
     box=$(wait_report_watching_memory "$document") || exit 1
     peak=$(memory_of_app VmHWM)
-    if $measured; then
-        ((peak < limit_kb)) || e2e_fail "the program's memory peaked at $peak kB loading $document"
-    fi
+    ((peak < limit_kb)) || e2e_fail "the program's memory peaked at $peak kB loading $document"
     e2e_wait_focus "$box"
     xdotool key Return
     e2e_wait_window_gone "$box"
