@@ -200,9 +200,10 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     target_ = resolvedTarget(path);
     struct stat existing {};
     if (::stat(target_.constData(), &existing) != 0) {
-        if (!createTemporary(newFileMode())) {
+        if (!createTemporary()) {
             throw IOException(errno, path_);
         }
+        giveTemporaryMode(newFileMode());
     } else if (S_ISREG(existing.st_mode)) {
         replaceFile(existing.st_mode & 07777);
     } else if (S_ISCHR(existing.st_mode) && device == Device::WriteInPlace) {
@@ -212,7 +213,7 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     }
 }
 
-bool TextOutputStream::createTemporary(mode_t mode)
+bool TextOutputStream::createTemporary()
 {
     QByteArray temporary = temporaryBeside(target_);
     fd_ = mkostemp(temporary.data(), O_CLOEXEC);
@@ -221,16 +222,20 @@ bool TextOutputStream::createTemporary(mode_t mode)
     }
     route_ = Route::Temporary;
     temporaryPath_ = std::move(temporary);
+    return true;
+}
+
+void TextOutputStream::giveTemporaryMode(mode_t mode)
+{
     if (fchmod(fd_, mode) != 0) {
         failAndAbandon();
     }
-    return true;
 }
 
 void TextOutputStream::replaceFile(mode_t mode)
 {
-    // A rename would replace a file that the user may not write: it is refused as writing it in
-    // place would be, and kept open for that.
+    // Opened for writing first: a file that the user may not write is refused, as writing it in
+    // place would be, where the rename would replace it.
     const int target = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (target < 0) {
         throw IOException(errno, path_);
@@ -241,13 +246,14 @@ void TextOutputStream::replaceFile(mode_t mode)
         ::close(target);
         refuseNotRegular(info.st_mode, path_);
     }
-    if (createTemporary(mode)) {
+    if (createTemporary()) {
         ::close(target);
+        giveTemporaryMode(mode);
         return;
     }
     const int error = errno;
     // A folder that takes no new file (read-only to the user, or immutable) may still hold a file
-    // that the user may write.
+    // that the user may write: that one is written in place.
     if (error != EACCES && error != EPERM) {
         ::close(target);
         throw IOException(error, path_);

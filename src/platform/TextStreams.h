@@ -81,7 +81,8 @@ private:
     enum class Route { Temporary, InPlace, Device };
 
     // False, with errno set, when it cannot be made.
-    bool createTemporary(mode_t mode);
+    bool createTemporary();
+    void giveTemporaryMode(mode_t mode);
     void replaceFile(mode_t mode);
     void openDevice();
     void flush();
