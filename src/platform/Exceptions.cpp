@@ -88,9 +88,12 @@ RuntimeException RuntimeException::wrap(const std::exception& foreign)
 }
 
 IOException::IOException(int errnoValue, const QString& path)
-    : RuntimeException(
-          QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errnoValue))),
-          errnoValue)
+    : IOException(errnoValue, path, QString::fromLocal8Bit(std::strerror(errnoValue)))
+{
+}
+
+IOException::IOException(int errnoValue, const QString& path, const QString& reason)
+    : RuntimeException(QStringLiteral("%1: %2").arg(path, reason), errnoValue)
 {
 }
 

@@ -33,10 +33,13 @@ private:
     QByteArray what_;
 };
 
-// A file that exists but cannot be opened, created, read or written. ErrorNumber is errno.
+// A file that exists but cannot be opened, created, read or written. ErrorNumber is errno; the
+// message is the path and what errno says, or the reason given where errno's own text would
+// not tell what is wrong.
 class IOException : public RuntimeException {
 public:
     IOException(int errnoValue, const QString& path);
+    IOException(int errnoValue, const QString& path, const QString& reason);
 };
 
 // A reference that should name an object names nothing.

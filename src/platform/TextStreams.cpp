@@ -48,10 +48,14 @@ QByteArray resolvedTarget(const QString& path)
     return QFile::encodeName(canonical.isEmpty() ? info.symLinkTarget() : canonical);
 }
 
-// Why a target that is not a regular file cannot be used.
-int notRegularError(mode_t mode)
+// A folder says so through its errno; for anything else that is not a regular file (a FIFO, a
+// device, a socket) EINVAL's own text, "Invalid argument", would say nothing of what is wrong.
+[[noreturn]] void refuseNotRegular(mode_t mode, const QString& path)
 {
-    return S_ISDIR(mode) ? EISDIR : EINVAL;
+    if (S_ISDIR(mode)) {
+        throw IOException(EISDIR, path);
+    }
+    throw IOException(EINVAL, path, QStringLiteral("Not a regular file"));
 }
 
 // The pattern of a temporary file beside the target: its name and ".XXXXXX", the name cut short
@@ -63,6 +67,22 @@ QByteArray temporaryBeside(const QByteArray& target)
     QByteArray name = target.mid(slash + 1);
     name.truncate(NAME_MAX - random.size());
     return target.left(slash + 1) + name + random;
+}
+
+// Lines are nearly always ASCII: widened into the storage the text already has, they cost no
+// allocation. Anything else goes through the UTF-8 decoder.
+void decodeInto(QString& text, const char* bytes, qsizetype size)
+{
+    text.resize(size);
+    char16_t* const out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i) {
+        const auto byte = uchar(bytes[i]);
+        if (byte >= 0x80) {
+            text = QString::fromUtf8(bytes, size);
+            return;
+        }
+        out[i] = byte;
+    }
 }
 
 } // namespace
@@ -82,7 +102,7 @@ TextInputStream::TextInputStream(const QString& path) : path_(path)
     }
     if (!S_ISREG(info.st_mode)) {
         close();
-        throw IOException(notRegularError(info.st_mode), path_);
+        refuseNotRegular(info.st_mode, path_);
     }
     size_ = info.st_size;
 }
@@ -99,11 +119,18 @@ bool TextInputStream::fill()
     }
     buffer_.remove(0, position_);
     position_ = 0;
+    // What another process adds after the open is not read: a file that grows as fast as it is
+    // read would never end.
+    const auto wanted = qsizetype(std::min<qint64>(chunkSize, size_ - consumed_));
+    if (wanted <= 0) {
+        eof_ = true;
+        return false;
+    }
     const qsizetype kept = buffer_.size();
-    buffer_.resize(kept + chunkSize);
+    buffer_.resize(kept + wanted);
     ssize_t count;
     do {
-        count = ::read(fd_, buffer_.data() + kept, size_t(chunkSize));
+        count = ::read(fd_, buffer_.data() + kept, size_t(wanted));
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         const int error = errno;
@@ -111,7 +138,8 @@ bool TextInputStream::fill()
         throw IOException(error, path_);
     }
     buffer_.resize(kept + count);
-    eof_ = count == 0;
+    consumed_ += count;
+    eof_ = count == 0 || consumed_ >= size_;
     return count > 0;
 }
 
@@ -120,30 +148,43 @@ bool TextInputStream::atEnd()
     return position_ >= buffer_.size() && !fill();
 }
 
-QString TextInputStream::readLine()
+void TextInputStream::readLine(QString& line)
 {
     qsizetype end = position_;
     for (;;) {
-        while (end < buffer_.size() && buffer_[end] != '\n' && buffer_[end] != '\r') {
+        const char* const data = buffer_.constData();
+        const qsizetype size = buffer_.size();
+        while (end < size && data[end] != '\n' && data[end] != '\r') {
             ++end;
         }
-        if (end == buffer_.size() || (buffer_[end] == '\r' && end + 1 == buffer_.size())) {
-            // No line end yet, or a CR that may be the first half of CR LF: read on.
-            const qsizetype offset = end - position_;
-            const bool more = fill();
-            end = position_ + offset;
-            if (more) {
-                continue;
-            }
+        if (end - position_ > maximumLineBytes) {
+            throw IOException(EFBIG, path_);
         }
-        const QString line = QString::fromUtf8(buffer_.constData() + position_, end - position_);
-        position_ = std::min(end + 1, buffer_.size());
-        if (end < buffer_.size() && buffer_[end] == '\r' && position_ < buffer_.size() &&
-            buffer_[position_] == '\n') {
-            ++position_;
+        if (end < size && (data[end] == '\n' || end + 1 < size)) {
+            break;
         }
-        return line;
+        // No line end yet, or a CR that may be the first half of CR LF: read on.
+        const qsizetype offset = end - position_;
+        const bool more = fill();
+        end = position_ + offset;
+        if (!more) {
+            break;
+        }
     }
+    const char* const data = buffer_.constData();
+    const qsizetype size = buffer_.size();
+    decodeInto(line, data + position_, end - position_);
+    position_ = std::min(end + 1, size);
+    if (end < size && data[end] == '\r' && position_ < size && data[position_] == '\n') {
+        ++position_;
+    }
+}
+
+QString TextInputStream::readLine()
+{
+    QString line;
+    readLine(line);
+    return line;
 }
 
 void TextInputStream::close()
@@ -159,26 +200,66 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
     target_ = resolvedTarget(path);
     struct stat existing {};
     if (::stat(target_.constData(), &existing) != 0) {
-        createTemporary(newFileMode());
+        if (!createTemporary()) {
+            throw IOException(errno, path_);
+        }
+        giveTemporaryMode(newFileMode());
     } else if (S_ISREG(existing.st_mode)) {
-        createTemporary(existing.st_mode & 07777);
+        replaceFile(existing.st_mode & 07777);
     } else if (S_ISCHR(existing.st_mode) && device == Device::WriteInPlace) {
         openDevice();
     } else {
-        throw IOException(notRegularError(existing.st_mode), path_);
+        refuseNotRegular(existing.st_mode, path_);
     }
 }
 
-void TextOutputStream::createTemporary(mode_t mode)
+bool TextOutputStream::createTemporary()
 {
-    temporaryPath_ = temporaryBeside(target_);
-    fd_ = mkostemp(temporaryPath_.data(), O_CLOEXEC);
+    QByteArray temporary = temporaryBeside(target_);
+    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd_ < 0) {
-        throw IOException(errno, path_);
+        return false;
     }
+    route_ = Route::Temporary;
+    temporaryPath_ = std::move(temporary);
+    return true;
+}
+
+void TextOutputStream::giveTemporaryMode(mode_t mode)
+{
     if (fchmod(fd_, mode) != 0) {
         failAndAbandon();
     }
+}
+
+void TextOutputStream::replaceFile(mode_t mode)
+{
+    // Opened for writing first: a file that the user may not write is refused, as writing it in
+    // place would be, where the rename would replace it.
+    const int target = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (target < 0) {
+        throw IOException(errno, path_);
+    }
+    // It could have been swapped for something else since it was looked at.
+    struct stat info {};
+    if (::fstat(target, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(target);
+        refuseNotRegular(info.st_mode, path_);
+    }
+    if (createTemporary()) {
+        ::close(target);
+        giveTemporaryMode(mode);
+        return;
+    }
+    const int error = errno;
+    // A folder that takes no new file (read-only to the user, or immutable) may still hold a file
+    // that the user may write: that one is written in place.
+    if (error != EACCES && error != EPERM) {
+        ::close(target);
+        throw IOException(error, path_);
+    }
+    fd_ = target;
+    route_ = Route::InPlace;
 }
 
 void TextOutputStream::openDevice()
@@ -187,6 +268,7 @@ void TextOutputStream::openDevice()
     if (fd_ < 0) {
         throw IOException(errno, path_);
     }
+    route_ = Route::Device;
     // The device could have been swapped for something else since it was looked at.
     struct stat info {};
     if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
@@ -205,14 +287,14 @@ TextOutputStream::~TextOutputStream()
 // A device's node is not the program's document: it gets no codes.
 void TextOutputStream::setMacType(const QString& type)
 {
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ != Route::Device) {
         Files::setMacType(fd_, type);
     }
 }
 
 void TextOutputStream::setMacCreator(const QString& creator)
 {
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ != Route::Device) {
         Files::setMacCreator(fd_, creator);
     }
 }
@@ -254,8 +336,15 @@ void TextOutputStream::close()
         return;
     }
     flush();
-    if (temporaryPath_.isEmpty()) {
-        // A device takes what it is given; it has nothing to sync and nothing to rename.
+    if (route_ == Route::InPlace) {
+        // What the file held beyond what was written goes.
+        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) {
+            failAndAbandon();
+        }
+    }
+    if (route_ != Route::Temporary) {
+        // Nothing to rename; a device takes what it is given and has nothing to sync.
         if (::close(std::exchange(fd_, -1)) != 0) {
             throw IOException(errno, path_);
         }
@@ -283,7 +372,7 @@ void TextOutputStream::abandon()
 {
     ::close(fd_);
     fd_ = -1;
-    if (!temporaryPath_.isEmpty()) {
+    if (route_ == Route::Temporary) {
         ::unlink(temporaryPath_.constData());
     }
     buffer_.clear();

@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "support/DeviceLinks.h"
+#include "support/QtPrinters.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
@@ -48,6 +49,20 @@ protected:
         QStringList lines;
         while (!in.atEnd()) {
             lines.append(in.readLine());
+        }
+        return lines;
+    }
+
+    // The same through one text that every line is read into, as long lines and short ones,
+    // ASCII and not, take turns in it.
+    static QStringList readLinesIntoOneText(const QString& path)
+    {
+        TextInputStream in(path);
+        QStringList lines;
+        QString line = QStringLiteral("left over");
+        while (!in.atEnd()) {
+            in.readLine(line);
+            lines.append(QString(line.constData(), line.size()));
         }
         return lines;
     }
@@ -105,6 +120,10 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
         {"lf then cr", "a\n\rb", QStringList({"a", "", "b"})},
         {"utf-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80\n",
          QStringList({QStringLiteral("café € 😀")})},
+        {"long and short, ASCII and not, in turn",
+         "a longer line\nab\n\xc3\xa9t\xc3\xa9\nx\n\n\xff",
+         QStringList(
+             {"a longer line", "ab", QStringLiteral("été"), "x", "", QStringLiteral("\ufffd")})},
         // The CR is the last byte of the first read, its LF the first of the next.
         {"cr lf across the chunk boundary", QByteArray(readChunk - 1, 'x') + "\r\nnext\n",
          QStringList({longLine, "next"})},
@@ -118,13 +137,16 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
     };
     int index = 0;
     for (const LinesCase& c : cases) {
-        const QStringList lines =
-            readLines(writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes));
-        ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            // Sizes first: printing a megabyte line on failure helps nobody.
-            EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
-            EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
+        const QString path = writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes);
+        for (const bool intoOneText : {false, true}) {
+            SCOPED_TRACE(intoOneText ? "into one text" : "line by line");
+            const QStringList lines = intoOneText ? readLinesIntoOneText(path) : readLines(path);
+            ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                // Sizes first: printing a megabyte line on failure helps nobody.
+                EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
+                EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
+            }
         }
     }
 }
@@ -136,6 +158,104 @@ TEST_F(TextStreamsTest, ReadLineAtTheEndGivesAnEmptyLine)
     EXPECT_TRUE(in.atEnd());
     EXPECT_EQ(in.readLine(), QString());
     EXPECT_TRUE(in.atEnd());
+}
+
+// Another process may go on writing the file: what it adds after the open is not read.
+TEST_F(TextStreamsTest, ReadsNoFurtherThanTheSizeAtOpen)
+{
+    struct Case {
+        const char* name;
+        QByteArray atOpen;
+        // Lines read before the file grows.
+        int readFirst;
+        QByteArray added;
+        QStringList expected;
+    };
+    QByteArray manyLines;
+    QStringList manyExpected;
+    for (int i = 0; manyLines.size() < 3 * readChunk; ++i) {
+        manyLines += QByteArray::number(i) + '\n';
+        manyExpected.append(QString::number(i));
+    }
+    const std::vector<Case> cases = {
+        {"grown before the first read", "a\nb\n", 0, "c\nd\n", QStringList({"a", "b"})},
+        {"last line without its end", "a\nb", 0, "c\n", QStringList({"a", "b"})},
+        {"ending in a CR", "a\r", 0, "\nb\n", QStringList({"a"})},
+        {"empty at open", "", 0, "x\n", {}},
+        {"grown after several reads", manyLines, 1, "more\n", manyExpected},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeBytes(QStringLiteral("growing%1.txt").arg(index++), c.atOpen);
+        TextInputStream in(path);
+        QStringList lines;
+        for (int i = 0; i < c.readFirst; ++i) {
+            lines.append(in.readLine());
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(c.added), c.added.size());
+        file.close();
+        while (!in.atEnd()) {
+            lines.append(in.readLine());
+        }
+        ASSERT_EQ(lines.size(), c.expected.size());
+        EXPECT_EQ(lines, c.expected);
+    }
+}
+
+// A line longer than the bound ends the read with EFBIG, whether a line end follows or not,
+// after the lines before it were read; one just at the bound is read whole.
+TEST_F(TextStreamsTest, ALineLongerThanTheBoundEndsTheRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        // The size of the file, holes past the bytes when larger.
+        qint64 size;
+        QStringList before;
+        bool fails;
+    };
+    const qsizetype bound = TextInputStream::maximumLineBytes;
+    const QByteArray atBound(bound, 'x');
+    const std::vector<Case> cases = {
+        {"at the bound", atBound + "\nnext\n", 0,
+         QStringList({QString(bound, u'x'), QStringLiteral("next")}), false},
+        {"at the bound before a CR LF", atBound + "\r\n", 0, QStringList({QString(bound, u'x')}),
+         false},
+        {"one byte over with its line end", "first\n" + atBound + "x\nnext\n", 0,
+         QStringList({"first"}), true},
+        {"one byte over without a line end", "first\r\n" + atBound + "x", 0, QStringList({"first"}),
+         true},
+        {"64 MiB of holes without a line end", "first\n", 64 << 20, QStringList({"first"}), true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeBytes(QStringLiteral("long%1.txt").arg(index++), c.bytes);
+        if (c.size > 0) {
+            ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), c.size), 0);
+        }
+        TextInputStream in(path);
+        QStringList lines;
+        try {
+            while (!in.atEnd()) {
+                lines.append(in.readLine());
+            }
+            EXPECT_FALSE(c.fails) << "no exception";
+        } catch (const IOException& error) {
+            EXPECT_TRUE(c.fails) << qPrintable(error.Message());
+            EXPECT_EQ(error.ErrorNumber(), EFBIG);
+            EXPECT_TRUE(error.Message().startsWith(path + u':')) << qPrintable(error.Message());
+        }
+        // Sizes first: printing a megabyte line on failure helps nobody.
+        ASSERT_EQ(lines.size(), c.before.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].size(), c.before[i].size()) << "line " << i;
+            EXPECT_TRUE(lines[i] == c.before[i]) << "line " << i;
+        }
+    }
 }
 
 TEST_F(TextStreamsTest, WrittenLinesEndWithLfAndReadBack)

@@ -9,6 +9,7 @@
 #include "shell/App.h"
 #include "support/DeviceLinks.h"
 #include "support/RecordingDesktop.h"
+#include "support/SaveFolder.h"
 #include "support/ScratchMount.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
@@ -546,4 +547,58 @@ TEST_F(PreferencesModuleTest, ALineBreakInAFieldIsWrittenAsABlank)
     EXPECT_EQ(PreferencesModule::mainWindowLeft_, -1);
     expectSettings(settingsInSheet(),
                    {"2 MAINWINDOWLEFT = 5000", "3  4", "5 TIMES = 9", "7  8", true, true});
+}
+
+// The file is saved as writing it in place would be: one the user may not write is refused even
+// where its folder would let it be replaced, and one the user may write is written in place
+// where its folder takes no new file.
+TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
+{
+    struct Case {
+        SaveFolderCase folder;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {{"read-only file in a folder open to all", 0444, 0777, false}, false},
+        {{"file open to all in a read-only folder", 0666, 0555, false}, true},
+        {{"file in an immutable folder", 0644, 0755, true}, true},
+    };
+    // Longer than what the save writes, so that the save must also cut what it leaves.
+    const QByteArray previous = "TIMES = 2\n# " + QByteArray(2000, 'x') + "\n";
+    // So that the user nobody can reach the folders.
+    ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.name);
+        relaunch();
+        SaveFolder folder(home_.filePath(QString::fromLatin1(c.folder.name).replace(u' ', u'-')),
+                          QStringLiteral("Mimorix"), previous, c.folder);
+        useConfigFolder(folder.folder());
+        PreferencesModule::loadPreferences();
+        sheet()->TimesTextField()->setText(QStringLiteral("6"));
+        testDesktop().calls.clear();
+        if (!folder.save(PreferencesModule::savePreferences)) {
+            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            continue;
+        }
+        const QByteArray saved = readFile(folder.file());
+        if (c.saved) {
+            EXPECT_TRUE(testDesktop().calls.isEmpty())
+                << qPrintable(testDesktop().messages().join(u'|'));
+            EXPECT_FALSE(PreferencesModule::saveFailed());
+            EXPECT_TRUE(saved.startsWith("APPLICATIONNAME = ")) << saved.constData();
+            EXPECT_TRUE(saved.contains("\nTIMES = 6\n")) << saved.constData();
+            EXPECT_EQ(saved.count('\n'), 11) << saved.constData();
+        } else {
+            EXPECT_EQ(testDesktop().messages(),
+                      QStringList{QStringLiteral("The preferences file could not be created.")});
+            EXPECT_TRUE(PreferencesModule::saveFailed());
+            EXPECT_EQ(saved, previous);
+        }
+        EXPECT_EQ(permissionsOf(folder.file()), c.folder.fileMode);
+        EXPECT_EQ(folderListing(folder.folder()), QStringList{QStringLiteral("Mimorix")});
+    }
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
+    }
 }

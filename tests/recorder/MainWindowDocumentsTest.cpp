@@ -7,6 +7,7 @@
 #include "support/CanvasClicks.h"
 #include "support/QueuedFileDialogs.h"
 #include "support/RecordingDesktop.h"
+#include "support/SaveFolder.h"
 #include "support/ScratchMount.h"
 #include "support/TestFiles.h"
 #include "support/Unprivileged.h"
@@ -350,6 +351,11 @@ TEST_F(MainWindowDocumentsTest, FifoIsReportedWithoutWaitingForAWriter)
     load(path);
     EXPECT_FALSE(unblocker.finish()) << "the load waited on the FIFO";
     expectReported(EINVAL, path);
+    const QStringList messages = testDesktop().messages();
+    EXPECT_TRUE(
+        !messages.isEmpty() &&
+        messages.first().contains(QStringLiteral("\nMessage: %1: Not a regular file\n").arg(path)))
+        << qPrintable(messages.join(u'|'));
     EXPECT_EQ(window->sampleCount(), 3);
 }
 
@@ -472,6 +478,52 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
         EXPECT_EQ(window->record(), large);
         expectWindowUntouched();
         ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+    if (!skipped.isEmpty()) {
+        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
+    }
+}
+
+// A save goes as writing the document in place would: a document the user may not write is
+// refused even where its folder would let it be replaced, and one the user may write is written
+// in place where its folder takes no new file.
+TEST_F(MainWindowDocumentsTest, SaveGoesAsWritingTheDocumentInPlaceWould)
+{
+    struct Case {
+        SaveFolderCase folder;
+        int expectedErrno; // 0: saved
+    };
+    const std::vector<Case> cases = {
+        {{"read-only document in a folder open to all", 0444, 0777, false}, EACCES},
+        {{"document open to all in a read-only folder", 0666, 0555, false}, 0},
+        {{"document in an immutable folder", 0644, 0755, true}, 0},
+    };
+    // Longer than the record's document, so that the save must also cut what it leaves.
+    const QByteArray longer = twoSamples + twoSamples + twoSamples;
+    QStringList skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder.name);
+        QTemporaryDir caseDir;
+        ::chmod(QFile::encodeName(caseDir.path()).constData(), 0755);
+        SaveFolder folder(caseDir.filePath(QStringLiteral("folder")),
+                          QStringLiteral("document.mimxd"), longer, c.folder);
+        testDesktop().calls.clear();
+        if (!folder.save([&] { save(folder.file()); })) {
+            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            continue;
+        }
+        if (c.expectedErrno) {
+            expectReported(c.expectedErrno, folder.file());
+            EXPECT_EQ(readFile(folder.file()), longer);
+        } else {
+            EXPECT_TRUE(testDesktop().calls.isEmpty())
+                << qPrintable(testDesktop().messages().join(u'|'));
+            EXPECT_EQ(readFile(folder.file()), threeSamples);
+        }
+        EXPECT_EQ(permissionsOf(folder.file()), c.folder.fileMode);
+        EXPECT_EQ(folderListing(folder.folder()), QStringList{QStringLiteral("document.mimxd")});
+        EXPECT_EQ(window->sampleCount(), 3);
+        expectWindowUntouched();
     }
     if (!skipped.isEmpty()) {
         GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));

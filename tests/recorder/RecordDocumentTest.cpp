@@ -2,8 +2,10 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/TextStreams.h"
 #include "recorder/FileTypes.h"
 #include "support/FileCutter.h"
+#include "support/QtPrinters.h"
 #include "support/TestFiles.h"
 
 #include <QFileInfo>
@@ -66,6 +68,12 @@ bool keepsUserAttributes(const QString& folder)
         ::setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) == 0;
     QFile::remove(probe);
     return kept;
+}
+
+// "Invalid argument", what EINVAL says of itself, would tell nothing of what is wrong.
+void expectNotARegularFile(const IOException& error, const QString& path)
+{
+    EXPECT_EQ(error.Message(), path + QStringLiteral(": Not a regular file"));
 }
 
 class RecordDocumentTest : public testing::Test {
@@ -163,7 +171,8 @@ const char garbage[] = "5\0;\xff"
 
 TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
 {
-    const QByteArray megabyte(1 << 20, 'x');
+    const QByteArray prefix = "7;8;Down;";
+    const QByteArray longestField(TextInputStream::maximumLineBytes - prefix.size(), 'x');
     const std::vector<ReadCase> cases = {
         {"empty file", "", {}},
         {"two fields", "10;20\n", {sample(10, 20, "-----", 0)}},
@@ -200,8 +209,8 @@ TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
         {"binary garbage",
          QByteArray(garbage, sizeof garbage - 1),
          {sample(5, 0, "-----", 0), sample(0, 0, "-----", 0), sample(0, 0, "-----", 0)}},
-        {"a 1 MB field",
-         "7;8;Down;" + megabyte + "\n1;1;Up;Up;Up;Up;Up;1\n",
+        {"a field that fills the longest line",
+         prefix + longestField + "\n1;1;Up;Up;Up;Up;Up;1\n",
          {sample(7, 8, "D----", 0), sample(1, 1, "-----", 1)}},
         {"a 1 MB line of separators", QByteArray(1 << 20, ';') + "\n", {sample(0, 0, "-----", 0)}},
     };
@@ -212,6 +221,59 @@ TEST_F(RecordDocumentTest, EveryLineGivesOneSample)
         Record loaded = previousRecord();
         RecordDocument::load(path, loaded);
         expectSamples(loaded, c.expected, c.name);
+    }
+}
+
+// A document holds at most 24 hours of samples and lines no longer than the stream takes:
+// beyond either the load ends with EFBIG, the record holding the samples read until then.
+TEST_F(RecordDocumentTest, DocumentBeyondTheBoundsEndsTheLoadWithWhatWasRead)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        std::vector<Sample> leading; // the first samples the record holds afterwards
+        qsizetype samples;
+        bool fails;
+    };
+    const qsizetype bound = RecordDocument::maximumSamples;
+    const QByteArray overlong(TextInputStream::maximumLineBytes + 1, ';');
+    const std::vector<Case> cases = {
+        {"the longest document",
+         "1;2\n" + QByteArray(bound - 1, '\n'),
+         {sample(1, 2, "-----", 0), sample(0, 0, "-----", 0)},
+         bound,
+         false},
+        {"one sample more",
+         "1;2\n" + QByteArray(bound, '\n'),
+         {sample(1, 2, "-----", 0)},
+         bound,
+         true},
+        {"a line too long after two samples",
+         "1;2\n3;4\n" + overlong + "\n5;6\n",
+         {sample(1, 2, "-----", 0), sample(3, 4, "-----", 0)},
+         2,
+         true},
+        {"a line too long first", overlong, {}, 0, true},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(QStringLiteral("bounds%1.mimxd").arg(index++));
+        writeFile(path, c.bytes);
+        Record record = previousRecord();
+        try {
+            RecordDocument::load(path, record);
+            EXPECT_FALSE(c.fails) << "no exception";
+        } catch (const IOException& error) {
+            EXPECT_TRUE(c.fails) << qPrintable(error.Message());
+            EXPECT_EQ(error.ErrorNumber(), EFBIG);
+            EXPECT_TRUE(error.Message().startsWith(path + u':')) << qPrintable(error.Message());
+        }
+        EXPECT_TRUE(record.hasEqualLengths());
+        ASSERT_EQ(record.size(), c.samples);
+        for (size_t i = 0; i < c.leading.size(); ++i) {
+            EXPECT_EQ(record.at(qsizetype(i)), c.leading[i]) << "sample " << i;
+        }
     }
 }
 
@@ -237,6 +299,9 @@ TEST_F(RecordDocumentTest, WhatCannotBeReadKeepsTheRecord)
         } catch (const IOException& error) {
             EXPECT_EQ(error.ErrorNumber(), c.expectedErrno) << c.name;
             EXPECT_TRUE(error.Message().startsWith(c.path + u':')) << qPrintable(error.Message());
+            if (c.expectedErrno == EINVAL) {
+                expectNotARegularFile(error, c.path);
+            }
         }
         EXPECT_EQ(record, previousRecord()) << c.name;
     }
@@ -252,6 +317,7 @@ TEST_F(RecordDocumentTest, SavingOverAFifoOrADeviceIsRefusedAndLeavesIt)
             ADD_FAILURE() << qPrintable(path) << ": no exception";
         } catch (const IOException& error) {
             EXPECT_EQ(error.ErrorNumber(), EINVAL) << qPrintable(path);
+            expectNotARegularFile(error, path);
         }
     }
     struct stat info {};
