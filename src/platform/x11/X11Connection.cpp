@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "ServerKeyboard.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -88,7 +90,10 @@ void X11Connection::watchKeyboardMap()
         xkbEventBase_ = -1;
         return;
     }
+    // The keys' names, which the map is read from, and their symbols, on a server that names none.
+    constexpr unsigned long names = XkbKeyNamesMask | XkbKeyAliasesMask;
     XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNamesNotify, names, names);
     XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask,
                           XkbNKN_KeycodesMask);
 }
@@ -176,6 +181,12 @@ void X11Connection::readEvents()
 
 void X11Connection::readKeyboardMap()
 {
+    ServerKeyboard::Description keyboard;
+    if (xkbEventBase_ >= 0 && ServerKeyboard::read(display_, keyboard) && !keyboard.names.empty()) {
+        keyboardMap_ = KeyboardMap(keyboard.names, keyboard.aliases);
+        return;
+    }
+    // A server that names no keys: by their symbols on the map in force.
     int first = 0;
     int last = 0;
     XDisplayKeycodes(display_, &first, &last);
