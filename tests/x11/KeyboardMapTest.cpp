@@ -40,13 +40,8 @@ KeyboardMap pcKeyboard()
         {255, {"b", "B"}},
     };
     constexpr int perKeycode = 2;
-    std::vector<quint32> symbols(size_t((lastKeycode - firstKeycode + 1) * perKeycode), 0);
-    for (const auto& [keycode, names] : keys) {
-        for (size_t level = 0; level < names.size(); ++level) {
-            symbols[size_t((keycode - firstKeycode) * perKeycode) + level] =
-                keySymbolNamed(names[level]);
-        }
-    }
+    const std::vector<quint32> symbols =
+        keySymbolListing(firstKeycode, lastKeycode, perKeycode, keys);
     return KeyboardMap(firstKeycode, perKeycode, symbols);
 }
 
