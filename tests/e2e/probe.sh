@@ -14,6 +14,12 @@ probe_start() {
     E2E_PIDS+=("$PROBE_PROCESS")
 }
 
+# Runs a probe of its own for one command line and prints its answer: beside another coprocess,
+# such as the witness, bash keeps one coprocess at a time.
+probe_once() {
+    printf '%s\n' "$*" | "$MIMORIX_INPUT_PROBE" 2>>"$E2E_TMP/probe.err"
+}
+
 # Sends one command line to the probe and prints its answer.
 probe() {
     local answer

@@ -1,6 +1,6 @@
 # The X11 input state reads what other clients set through XTest on a real server: the pointer,
 # the primary button, held keys by Mac code and the four modifiers, and it follows a change of
-# the keyboard map.
+# the keyboard map and of the names of its keys.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
@@ -56,13 +56,30 @@ probe_until free key 53
 probe_expect free key 63
 probe_expect free key 200
 
-# A French map puts "a" where "q" was: the state reads the keys through the new map.
-setxkbmap -layout fr || e2e_fail "setxkbmap cannot load a French map"
-xdotool keydown a
-probe_until "pointer 400 300 button 0 $(flags 0 0 0 0 0)" snapshot
-probe_expect free key 12
-xdotool keyup a
-probe_until "pointer 400 300 button 0 $(flags 0 0 0 0)" snapshot
+# Keys are read by their place: a French map puts "a" on the key in the Q place, which stays
+# code 12 (Q), and keycodes that the server names otherwise stand for the keys of those names.
+cases=(
+    "-layout fr|a|$(flags 0 0 0 0 12)"
+    "-layout fr|q|$(flags 0 0 0 0 0)"
+    "-keycodes xfree86 -layout us|Up|$(flags 0 0 0 0 126)"
+    "-keycodes xfree86 -layout us|Super_L|$(flags 0 0 0 1 55)"
+    "-keycodes evdev -layout us|Up|$(flags 0 0 0 0 126)"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r map key expected <<<"$case"
+    read -ra options <<<"$map"
+    setxkbmap "${options[@]}" || e2e_fail "setxkbmap cannot load the map $map"
+    xdotool keydown "$key"
+    probe_until "pointer 400 300 button 0 $expected" snapshot
+    xdotool keyup "$key"
+    probe_until "pointer 400 300 button 0 $(flags 0 0 0 0)" snapshot
+done
+# Keycode 111 is Up on the evdev keycodes and Print on the others, which has no code.
+setxkbmap -keycodes xfree86 -layout us || e2e_fail "setxkbmap cannot load xfree86 keycodes"
+xdotool keydown 111
+probe_expect free key 126
+probe_expect "pointer 400 300 button 0 $(flags 0 0 0 0)" snapshot
+xdotool keyup 111
 
 e2e_running "$PROBE_PROCESS" || e2e_fail "the probe ended"
 echo "PASS"

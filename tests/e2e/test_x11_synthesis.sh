@@ -65,7 +65,8 @@ keys=(
     "press 56 1 0 0 0|KeyPress Shift_L state 0x0;KeyRelease Shift_L state 0x1"
     # Codes with no key on this map strike nothing, and hold no modifier either.
     "press 63 1 1 1 1|-"
-    "press 10 1 0 0 0|-"
+    # The key right of the left Shift key.
+    "press 10 1 0 0 0|KeyPress Shift_L state 0x0;KeyPress greater state 0x1;KeyRelease greater state 0x1;KeyRelease Shift_L state 0x1"
     "press 127 0 0 0 0|-"
     "press -1 0 0 0 0|-"
     "press 6 0 0 0 0|KeyPress z state 0x0;KeyRelease z state 0x0"

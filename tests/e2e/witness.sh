@@ -9,9 +9,11 @@ WITNESS_LOG=$E2E_TMP/witness.log
 WITNESS_WINDOW=
 
 # Maps the witness window at GEOMETRY (WIDTHxHEIGHT+LEFT+TOP); it takes the keyboard from then on.
+# Further arguments are the witness's options ("keycodes").
 witness_start() {
-    local line
-    coproc WITNESS { exec "$MIMORIX_INPUT_WITNESS" "$1" "$WITNESS_LOG" 2>"$E2E_TMP/witness.err"; }
+    local line geometry=$1
+    shift
+    coproc WITNESS { exec "$MIMORIX_INPUT_WITNESS" "$geometry" "$WITNESS_LOG" "$@" 2>"$E2E_TMP/witness.err"; }
     E2E_PIDS+=("$WITNESS_PID")
     IFS= read -r -t 30 line <&"${WITNESS[0]}" ||
         e2e_fail "the witness did not start: $(cat "$E2E_TMP/witness.err")"

@@ -10,6 +10,8 @@
 // - "pointer-map B1 B2 ...": sets the first buttons of the pointer mapping, as another client
 //   would, and leaves the others: "mapped", "busy" (a button changed is held) or "failed";
 // - "close WINDOW": asks the window to close, as a window manager's close box does: "closed";
+// - "locks": the modifiers and the group the keyboard has locked, "locks MODIFIERS GROUP", the
+//   modifiers as a mask in hex;
 // - "bad-request": a request the server refuses, then a round trip: "errors N";
 // - "picture X Y WIDTH HEIGHT": a digest of what the screen shows in that rectangle,
 //   "picture HEX", or "picture none" when it cannot be read.
@@ -18,6 +20,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11Input.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -118,6 +121,18 @@ std::string closeWindow(std::istringstream& arguments)
     return "closed";
 }
 
+std::string locks()
+{
+    XkbStateRec state{};
+    if (XkbGetState(X11Connection::instance().display(), XkbUseCoreKbd, &state) != Success) {
+        return "locks unknown";
+    }
+    std::ostringstream answer;
+    answer << "locks 0x" << std::hex << unsigned(state.locked_mods) << std::dec << ' '
+           << int(state.locked_group);
+    return answer.str();
+}
+
 int badRequest()
 {
     Display* display = X11Connection::instance().display();
@@ -182,6 +197,8 @@ int main()
             std::cout << setPointerMapping(arguments) << '\n';
         } else if (command == "close") {
             std::cout << closeWindow(arguments) << '\n';
+        } else if (command == "locks") {
+            std::cout << locks() << '\n';
         } else if (command == "bad-request") {
             std::cout << "errors " << badRequest() << '\n';
         } else {

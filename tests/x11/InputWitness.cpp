@@ -1,13 +1,14 @@
 // An X client that watches what reaches the screen, for the end-to-end tests and the benchmarks.
 //
-// Usage: InputWitness WIDTHxHEIGHT+LEFT+TOP LOG [motion]
+// Usage: InputWitness WIDTHxHEIGHT+LEFT+TOP LOG [motion] [keycodes]
 //
 // It maps a window of that geometry and grabs the keyboard, so every key event reaches it
 // wherever the focus goes. Each button and key event in the window, and with "motion" each
 // pointer move in it, goes to LOG as one line with the witness's monotonic clock in
 // nanoseconds: "T ButtonPress 1 at 120,110 state 0x0", "T KeyPress B state 0x1",
-// "T Motion at 300,200". Once ready it prints "ready WINDOW-ID", then answers one command a
-// line on standard input:
+// "T Motion at 300,200"; with "keycodes" a key event names its keycode too,
+// "T KeyPress B keycode 56 state 0x1". Once ready it prints "ready WINDOW-ID", then answers one
+// command a line on standard input:
 // - "samples": how many keymap queries the server has taken since the last synthesised input
 //   event or pointer warp; a recorder makes one with every sample;
 // - "sync": every event that the server sent before this command is in LOG: "synced LINES";
@@ -43,6 +44,7 @@ Display* recordData = nullptr;
 Window window = 0;
 FILE* eventLog = nullptr;
 bool logMotion = false;
+bool logKeycodes = false;
 long eventLines = 0;
 int xtestOpcode = -1;
 long keymapQueriesSinceInput = 0;
@@ -84,8 +86,11 @@ void logKey(XKeyEvent& e, const char* type)
     KeySym symbol = NoSymbol;
     XLookupString(&e, text, sizeof text, &symbol, nullptr);
     const char* name = symbol == NoSymbol ? nullptr : XKeysymToString(symbol);
-    std::fprintf(eventLog, "%lld %s %s state 0x%x\n", monotonicNanos(), type,
-                 name ? name : "NoSymbol", e.state);
+    std::fprintf(eventLog, "%lld %s %s", monotonicNanos(), type, name ? name : "NoSymbol");
+    if (logKeycodes) {
+        std::fprintf(eventLog, " keycode %u", e.keycode);
+    }
+    std::fprintf(eventLog, " state 0x%x\n", e.state);
 }
 
 // Returns the ping's serial when the event is the answer to one.
@@ -373,11 +378,20 @@ bool readCommands(std::string& pending)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "motion") != 0)) {
-        std::fprintf(stderr, "usage: %s WIDTHxHEIGHT+LEFT+TOP LOG [motion]\n", argv[0]);
+    bool usage = argc < 3;
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "motion") == 0) {
+            logMotion = true;
+        } else if (std::strcmp(argv[i], "keycodes") == 0) {
+            logKeycodes = true;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: %s WIDTHxHEIGHT+LEFT+TOP LOG [motion] [keycodes]\n", argv[0]);
         return 2;
     }
-    logMotion = argc == 4;
     eventLog = std::fopen(argv[2], "w");
     display = XOpenDisplay(nullptr);
     recordData = XOpenDisplay(nullptr);

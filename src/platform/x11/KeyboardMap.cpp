@@ -2,10 +2,55 @@
 
 #include "MacKeyTable.h"
 
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+std::string_view nameOf(const KeyboardMap::KeyName& name)
+{
+    return {name.data(), strnlen(name.data(), name.size())};
+}
+
+// 0 when no keycode has the name.
+int keycodeNamed(const std::vector<KeyboardMap::KeyName>& names, std::string_view name)
+{
+    for (size_t keycode = 1; keycode < names.size(); ++keycode) {
+        if (nameOf(names[keycode]) == name) {
+            return int(keycode);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 KeyboardMap::KeyboardMap()
 {
     codeOfKeycode_.fill(-1);
     keycodeOfCode_.fill(0);
+}
+
+KeyboardMap::KeyboardMap(const std::vector<KeyName>& names, const std::vector<KeyAlias>& aliases)
+    : KeyboardMap()
+{
+    // The keys named so come first: an alias never takes the keycode of a key that has the name.
+    const auto aliased = [&](std::string_view name) {
+        for (const KeyAlias& alias : aliases) {
+            if (nameOf(alias.alias) == name) {
+                return keycodeNamed(names, nameOf(alias.real));
+            }
+        }
+        return 0;
+    };
+    for (const bool byAlias : {false, true}) {
+        for (int code = 0; code < MacKeyTable::codeCount; ++code) {
+            const std::string_view name = MacKeyTable::keyName(code);
+            if (!name.empty() && keycodeOfCode_[size_t(code)] == 0) {
+                add(byAlias ? aliased(name) : keycodeNamed(names, name), code);
+            }
+        }
+    }
 }
 
 KeyboardMap::KeyboardMap(int firstKeycode, int symbolsPerKeycode,
@@ -17,21 +62,26 @@ KeyboardMap::KeyboardMap(int firstKeycode, int symbolsPerKeycode,
     }
     const int count = int(symbols.size()) / symbolsPerKeycode;
     for (int i = 0; i < count; ++i) {
-        const int keycode = firstKeycode + i;
-        if (keycode < 0 || keycode >= int(codeOfKeycode_.size())) {
-            continue;
-        }
         for (int level = 0; level < symbolsPerKeycode; ++level) {
             const int code =
                 MacKeyTable::macKeyCode(symbols[size_t(i * symbolsPerKeycode + level)]);
             if (code >= 0) {
-                codeOfKeycode_[size_t(keycode)] = qint8(code);
-                if (keycodeOfCode_[size_t(code)] == 0) {
-                    keycodeOfCode_[size_t(code)] = quint8(keycode);
-                }
+                add(firstKeycode + i, code);
                 break;
             }
         }
+    }
+}
+
+void KeyboardMap::add(int keycode, int macKeyCode)
+{
+    if (keycode <= 0 || keycode >= int(codeOfKeycode_.size()) ||
+        codeOfKeycode_[size_t(keycode)] >= 0) {
+        return;
+    }
+    codeOfKeycode_[size_t(keycode)] = qint8(macKeyCode);
+    if (keycodeOfCode_[size_t(macKeyCode)] == 0) {
+        keycodeOfCode_[size_t(macKeyCode)] = quint8(keycode);
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QtGlobal>
+#include <string_view>
 
-// The program's names for keys are Mac virtual key codes; X names them by key symbol. This is
-// the table between the two.
+// The program's names for keys are Mac virtual key codes, which name a key by its place on the
+// keyboard. X names the places by XKB key names ("AC01" for the key in the A place) and the
+// keys' meanings by key symbols. This is the table between them.
 namespace MacKeyTable {
 
 constexpr int codeCount = 128;
@@ -24,5 +26,7 @@ constexpr int function = 63;
 quint32 keySymbol(int macKeyCode);
 // The Mac virtual key code of an X key symbol; -1 for a symbol that no code names.
 int macKeyCode(quint32 keySymbol);
+// The XKB name of the key in a Mac virtual key code's place; empty for a code that names no key.
+std::string_view keyName(int macKeyCode);
 
 } // namespace MacKeyTable

@@ -1,5 +1,7 @@
 #include "X11Connection.h"
 
+#include "ServerKeyboard.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QtGlobal>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -88,7 +91,12 @@ void X11Connection::watchKeyboardMap()
         xkbEventBase_ = -1;
         return;
     }
-    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+    // What keys are named and do, which the map and its locking keys are read from.
+    constexpr unsigned long mapParts = XkbKeyTypesMask | XkbKeySymsMask | XkbKeyActionsMask |
+                                       XkbKeyBehaviorsMask | XkbModifierMapMask;
+    constexpr unsigned long names = XkbKeyNamesMask | XkbKeyAliasesMask;
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbMapNotify, mapParts, mapParts);
+    XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNamesNotify, names, names);
     XkbSelectEventDetails(display_, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbNKN_KeycodesMask,
                           XkbNKN_KeycodesMask);
 }
@@ -134,15 +142,35 @@ X11Connection::PointerAndKeymap X11Connection::queryPointerAndKeymap()
 
 const KeyboardMap& X11Connection::keyboardMap()
 {
+    refreshKeyboardMap();
+    return keyboardMap_;
+}
+
+const LockingKeys& X11Connection::lockingKeys()
+{
+    refreshKeyboardMap();
+    return lockingKeys_;
+}
+
+X11Connection::ModifierState X11Connection::modifierState()
+{
+    XkbStateRec state{};
+    if (!display_ || xkbEventBase_ < 0 || XkbGetState(display_, XkbUseCoreKbd, &state) != Success) {
+        return {};
+    }
+    return {state.mods, state.group};
+}
+
+void X11Connection::refreshKeyboardMap()
+{
     if (!display_) {
-        return keyboardMap_;
+        return;
     }
     readEvents();
     if (keyboardMapStale_) {
         keyboardMapStale_ = false;
         readKeyboardMap();
     }
-    return keyboardMap_;
 }
 
 unsigned int X11Connection::physicalButton(unsigned int logical)
@@ -176,6 +204,14 @@ void X11Connection::readEvents()
 
 void X11Connection::readKeyboardMap()
 {
+    ServerKeyboard::Description keyboard;
+    const bool described = xkbEventBase_ >= 0 && ServerKeyboard::read(display_, keyboard);
+    lockingKeys_ = std::move(keyboard.locks);
+    if (!keyboard.names.empty()) {
+        keyboardMap_ = KeyboardMap(keyboard.names, keyboard.aliases);
+        return;
+    }
+    // A server that names no keys: by their symbols on the map in force.
     int first = 0;
     int last = 0;
     XDisplayKeycodes(display_, &first, &last);
@@ -188,6 +224,9 @@ void X11Connection::readKeyboardMap()
     const std::vector<quint32> symbols(keySyms, keySyms + (last - first + 1) * perKeycode);
     XFree(keySyms);
     keyboardMap_ = KeyboardMap(first, perKeycode, symbols);
+    if (!described) {
+        lockingKeys_ = LockingKeys::bySymbols(first, perKeycode, symbols);
+    }
 }
 
 void X11Connection::readPointerMapping()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KeyboardMap.h"
+#include "LockingKeys.h"
 
 #include <vector>
 
@@ -36,6 +37,15 @@ public:
 
     // The keyboard map as the server has it, read again after the server reports a change.
     const KeyboardMap& keyboardMap();
+    // The keys of that map that lock, read with it.
+    const LockingKeys& lockingKeys();
+
+    struct ModifierState {
+        unsigned int modifiers = 0; // the real modifiers in force
+        int group = 0;              // the keyboard's group, 0 to 3
+    };
+    // One round trip; without XKB no modifiers and the first group.
+    ModifierState modifierState();
 
     // The physical button, as XTest takes it, that the server's pointer mapping turns into the
     // logical button given (1 primary, 3 secondary): the lowest, 0 for none. The mapping is read
@@ -52,6 +62,7 @@ private:
 
     void watchKeyboardMap();
     void readEvents();
+    void refreshKeyboardMap();
     void readKeyboardMap();
     void readPointerMapping();
 
@@ -60,6 +71,7 @@ private:
     int xkbEventBase_ = -1;
     bool keyboardMapStale_ = true;
     KeyboardMap keyboardMap_;
+    LockingKeys lockingKeys_;
     bool pointerMappingStale_ = true;
     // The logical button of each physical one, from button 1 on.
     std::vector<unsigned char> pointerMapping_;

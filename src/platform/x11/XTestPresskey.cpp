@@ -37,6 +37,12 @@ void XTestPresskey::Press()
     if (key == 0) {
         return;
     }
+    // Each key takes the action of the level that the modifiers in force give it as it goes
+    // down. One that would lock there is left out: a modifier is not held, and a key that locks
+    // strikes nothing, so the stroke leaves every lock as it found it.
+    const LockingKeys& locks = connection_.lockingKeys();
+    const X11Connection::ModifierState state = connection_.modifierState();
+    unsigned int inForce = state.modifiers;
     std::vector<int> modifiers;
     const std::pair<bool, int> flags[] = {
         {Shift, MacKeyTable::shift},
@@ -47,9 +53,14 @@ void XTestPresskey::Press()
     for (const auto& [held, code] : flags) {
         const int modifier = map.keycode(code);
         if (held && modifier != 0 && modifier != key &&
-            std::find(modifiers.begin(), modifiers.end(), modifier) == modifiers.end()) {
+            std::find(modifiers.begin(), modifiers.end(), modifier) == modifiers.end() &&
+            !locks.locks(modifier, inForce, state.group)) {
             modifiers.push_back(modifier);
+            inForce |= locks.modifiers(modifier);
         }
+    }
+    if (locks.locks(key, inForce, state.group)) {
+        return;
     }
     for (const int modifier : modifiers) {
         XTestFakeKeyEvent(display, unsigned(modifier), True, CurrentTime);
