@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -126,6 +127,56 @@ TEST_F(OpenDocumentTest, DocumentThatComesWhileTheOpenEventShowsAMessageWaitsFor
         closeWindows();
     }
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
+}
+
+TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNests)
+{
+    // Each FIFO ends in a report of its own.
+    QStringList fifos;
+    for (int i = 0; i < 4; ++i) {
+        fifos << dir.filePath(QStringLiteral("fifo%1.mimxd").arg(i));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifos.last()).constData(), 0600), 0);
+    }
+    QStringList documents;
+    ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents));
+    AppStartup::openApplication({});
+    ASSERT_TRUE(waitUntil([] { return MainWindow::existing() != nullptr; }));
+
+    int shown = 0;
+    int depth = 0;
+    int deepest = 0;
+    testDesktop().whileShown = [&] {
+        deepest = std::max(deepest, ++depth);
+        if (++shown == 1) {
+            const InstanceChannel later(App::instance()->ApplicationNameMBS());
+            for (const QString& fifo : fifos.mid(1)) {
+                auto handedOver =
+                    std::async(std::launch::async, [&] { return later.handOver(fifo); });
+                EXPECT_TRUE(waitUntil([&] {
+                    return handedOver.wait_for(std::chrono::seconds(0)) ==
+                           std::future_status::ready;
+                }));
+                EXPECT_TRUE(handedOver.get());
+            }
+        }
+        // What was queued before this marker has been delivered once the marker is.
+        bool marked = false;
+        QMetaObject::invokeMethod(
+            App::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+        --depth;
+    };
+    const InstanceChannel later(App::instance()->ApplicationNameMBS());
+    auto first = std::async(std::launch::async, [&] { return later.handOver(fifos.first()); });
+    ASSERT_TRUE(waitUntil([&] { return shown == int(fifos.size()); }));
+    EXPECT_TRUE(first.get());
+    EXPECT_EQ(deepest, 1) << "a report opened inside another";
+    const QStringList messages = testDesktop().messages();
+    ASSERT_EQ(messages.size(), fifos.size());
+    for (qsizetype i = 0; i < fifos.size(); ++i) {
+        EXPECT_TRUE(messages[i].contains(fifos[i])) << qPrintable(messages[i]);
+    }
+    EXPECT_TRUE(MainWindow::existing()->isVisible());
 }
 
 TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
