@@ -59,6 +59,18 @@ protected:
                window->WaitPlayTimer()->mode() == Timer::Mode::Single;
     }
 
+    // A later launch hands the path over, on a thread of its own while this one serves the
+    // running instance.
+    static bool handedOverByALaterLaunch(const QString& path)
+    {
+        const InstanceChannel later(App::instance()->ApplicationNameMBS());
+        auto taken = std::async(std::launch::async,
+                                [&] { return later.handOver({QFile::encodeName(path)}); });
+        EXPECT_TRUE(waitUntil(
+            [&] { return taken.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+        return taken.get() == 1;
+    }
+
     QTemporaryDir dir;
     QString document;
 };
@@ -102,14 +114,7 @@ TEST_F(OpenDocumentTest, DocumentThatComesWhileTheOpenEventShowsAMessageWaitsFor
         QStringList log;
         testDesktop().whileShown = [&] {
             if (!c.namedAtLaunch) {
-                const InstanceChannel later(App::instance()->ApplicationNameMBS());
-                auto handedOver =
-                    std::async(std::launch::async, [&] { return later.handOver(document); });
-                EXPECT_TRUE(waitUntil([&] {
-                    return handedOver.wait_for(std::chrono::seconds(0)) ==
-                           std::future_status::ready;
-                }));
-                EXPECT_TRUE(handedOver.get());
+                EXPECT_TRUE(handedOverByALaterLaunch(document));
             }
             // Work queued before this marker has been delivered once the marker is.
             bool marked = false;
@@ -148,15 +153,8 @@ TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNe
     testDesktop().whileShown = [&] {
         deepest = std::max(deepest, ++depth);
         if (++shown == 1) {
-            const InstanceChannel later(App::instance()->ApplicationNameMBS());
             for (const QString& fifo : fifos.mid(1)) {
-                auto handedOver =
-                    std::async(std::launch::async, [&] { return later.handOver(fifo); });
-                EXPECT_TRUE(waitUntil([&] {
-                    return handedOver.wait_for(std::chrono::seconds(0)) ==
-                           std::future_status::ready;
-                }));
-                EXPECT_TRUE(handedOver.get());
+                EXPECT_TRUE(handedOverByALaterLaunch(fifo));
             }
         }
         // What was queued before this marker has been delivered once the marker is.
@@ -166,10 +164,8 @@ TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNe
         EXPECT_TRUE(waitUntil([&marked] { return marked; }));
         --depth;
     };
-    const InstanceChannel later(App::instance()->ApplicationNameMBS());
-    auto first = std::async(std::launch::async, [&] { return later.handOver(fifos.first()); });
+    EXPECT_TRUE(handedOverByALaterLaunch(fifos.first()));
     ASSERT_TRUE(waitUntil([&] { return shown == int(fifos.size()); }));
-    EXPECT_TRUE(first.get());
     EXPECT_EQ(deepest, 1) << "a report opened inside another";
     const QStringList messages = testDesktop().messages();
     ASSERT_EQ(messages.size(), fifos.size());
@@ -184,7 +180,7 @@ TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
     InstanceChannel running(App::instance()->ApplicationNameMBS());
     ASSERT_EQ(running.claim(), InstanceChannel::Claim::Listening);
     QStringList received;
-    running.onDocument([&](const QString& path) { received << path; });
+    running.onDocument([&](const QByteArray& path) { received << QFile::decodeName(path); });
     struct Case {
         const char* name;
         QStringList documents;
