@@ -51,6 +51,36 @@ QString channelFolder(const QString& name)
     return QStringLiteral("/tmp/%1-%2").arg(name).arg(::geteuid());
 }
 
+// What tells the display apart in file names: its host and number, without the screen (":0"
+// and ":0.0" are one display) and without the "unix" that stands for the local host.
+QString displaySuffix(const QByteArray& display)
+{
+    if (display.isEmpty()) {
+        return {};
+    }
+    QByteArray name = display;
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon >= 0) {
+        QByteArray host = display.left(colon);
+        for (const char* protocol : {"unix/", "tcp/"}) {
+            if (host.startsWith(protocol)) {
+                host.remove(0, qsizetype(qstrlen(protocol)));
+            }
+        }
+        if (host == "unix") {
+            host.clear();
+        }
+        if (!host.startsWith('/')) {
+            host = host.toLower();
+        }
+        const QByteArray number = display.mid(colon + 1).split('.').first();
+        bool isNumber = false;
+        const ulong value = number.toULong(&isNumber);
+        name = host + ':' + (isNumber ? QByteArray::number(value) : number);
+    }
+    return u'-' + QString::fromLatin1(name.toPercentEncoding(":[]"));
+}
+
 bool fromThisUser(int fd)
 {
     ucred peer{};
@@ -144,8 +174,8 @@ struct InstanceChannel::Connection {
     bool answered = false;
 };
 
-InstanceChannel::InstanceChannel(const QString& name, QObject* parent)
-    : QObject(parent), folder_(channelFolder(name))
+InstanceChannel::InstanceChannel(const QString& name, const QByteArray& display, QObject* parent)
+    : QObject(parent), folder_(channelFolder(name)), displaySuffix_(displaySuffix(display))
 {
 }
 
@@ -164,7 +194,7 @@ InstanceChannel::~InstanceChannel()
 
 QString InstanceChannel::socketPath() const
 {
-    return QDir(folder_).filePath(QStringLiteral("socket"));
+    return QDir(folder_).filePath(QStringLiteral("socket") + displaySuffix_);
 }
 
 bool InstanceChannel::makePrivateFolder() const
@@ -213,7 +243,8 @@ InstanceChannel::Claim InstanceChannel::claim()
         return Claim::Unavailable;
     }
     removeForeignEntries();
-    const QByteArray lock = encoded(QDir(folder_).filePath(QStringLiteral("lock")));
+    const QByteArray lock =
+        encoded(QDir(folder_).filePath(QStringLiteral("lock") + displaySuffix_));
     lockFd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     struct stat info {};
     if (lockFd_ < 0 || ::fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode) ||

@@ -12,11 +12,11 @@
 class FdNotifier;
 class Timer;
 
-// How a second launch hands documents to the user's running instance. The first instance
-// claims the channel and listens; a later one finds it claimed and hands over its documents'
-// paths. The socket sits in a folder that only the user can reach, and each side makes sure
-// that the other is the same user. A lock held for the instance's life tells a running instance
-// from the socket that a crashed one left behind, which the next claim clears.
+// How a second launch hands documents to the user's running instance on its display. The first
+// instance claims the channel and listens; a later one finds it claimed and hands over its
+// documents' paths. The socket sits in a folder that only the user can reach, and each side
+// makes sure that the other is the same user. A lock held for the instance's life tells a running
+// instance from the socket that a crashed one left behind, which the next claim clears.
 class InstanceChannel : public QObject {
     Q_OBJECT
 
@@ -36,9 +36,10 @@ public:
     // The most connections read at once: one more ends the oldest.
     static constexpr int maxConnections = 8;
 
-    // The channel of the program called name: a folder of that name in XDG_RUNTIME_DIR, or
-    // /tmp/<name>-<uid> where there is none.
-    explicit InstanceChannel(const QString& name, QObject* parent = nullptr);
+    // The channel of the program called name on the X display named display, as DISPLAY or
+    // -display give it (empty for none): a folder of that name in XDG_RUNTIME_DIR, or
+    // /tmp/<name>-<uid> where there is none, holds a lock and a socket for each display.
+    InstanceChannel(const QString& name, const QByteArray& display, QObject* parent = nullptr);
     ~InstanceChannel() override;
 
     Claim claim();
@@ -73,6 +74,8 @@ private:
     void releaseLock();
 
     QString folder_;
+    // Ends the names of the display's lock and socket.
+    QString displaySuffix_;
     int lockFd_ = -1;
     int listenFd_ = -1;
     FdNotifier* listenNotifier_ = nullptr;

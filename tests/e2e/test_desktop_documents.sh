@@ -123,7 +123,7 @@ e2e_assert_clean_log
 e2e_start_app
 e2e_wait_window Mimorix >/dev/null || exit 1
 e2e_stop_app KILL
-[[ -S $XDG_RUNTIME_DIR/Mimorix/socket ]] || e2e_fail "the killed instance left no socket"
+[[ -S $XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY ]] || e2e_fail "the killed instance left no socket"
 xdotool mousemove 5 5
 e2e_start_app short.mimxd
 win=$(e2e_wait_window Mimorix) || exit 1

@@ -1,15 +1,21 @@
-# The channel through which later launches hand documents to the running instance holds under
-# misuse: a burst of documents that each end in a report while one is up leaves one report up
-# and the instance alive, and idle connections under a low descriptor limit keep no later
-# launch from handing its document over.
+# The channel through which later launches hand documents to the running instance belongs to
+# one display and holds under misuse: a launch on another display runs an instance there, a
+# burst of documents that each end in a report while one is up leaves one report up and the
+# instance alive, and idle connections under a low descriptor limit keep no later launch from
+# handing its document over.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # Played at once, without a beep.
 printf 'WAITPLAY = 0\nBEEPPLAY = False\n' >"$XDG_CONFIG_HOME/Mimorix"
+# Ends at 319,200.
 for ((i = 0; i < 20; i++)); do
     printf '%d;200;Up;Up;Up;Up;Up;-1\n' $((300 + i))
 done >"$E2E_TMP/short.mimxd"
+# 30 seconds, far from where the short one ends.
+for ((i = 0; i < 3000; i++)); do
+    printf '%d;%d;Up;Up;Up;Up;Up;-1\n' $((100 + i % 1000)) $((100 + i / 1000 * 10))
+done >"$E2E_TMP/long.mimxd"
 
 # Launches the program once more with the DOCUMENTS and expects it to hand them over and end
 # with exit code 0 on its own.
@@ -54,6 +60,34 @@ resident_kb() {
 }
 
 e2e_start_xvfb
+other=$DISPLAY
+e2e_start_xvfb
+
+# A launch on the other display, named by DISPLAY or by -display, runs an instance of its own
+# there. Were the document played here instead, the next one would stop it and not be played.
+e2e_start_app
+e2e_wait_window Mimorix >/dev/null || exit 1
+for way in DISPLAY -display; do
+    if [[ $way == DISPLAY ]]; then
+        DISPLAY=$other "$BUNDLE/bin/mimorix" "$E2E_TMP/long.mimxd" </dev/null >>"$E2E_TMP/other.log" 2>&1 &
+    else
+        "$BUNDLE/bin/mimorix" -display "$other" "$E2E_TMP/long.mimxd" </dev/null >>"$E2E_TMP/other.log" 2>&1 &
+    fi
+    pid=$!
+    E2E_PIDS+=("$pid")
+    DISPLAY=$other e2e_until eval 'xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1' ||
+        e2e_fail "the launch by $way showed no window on $other:"$'\n'"$(cat "$E2E_TMP/other.log")"
+    kill -TERM "$pid"
+    e2e_wait_exit "$pid"
+    [[ $ENDED_STATUS -eq 0 ]] || e2e_fail "the instance on $other ended with $ENDED_STATUS"
+done
+# ":N.0" is the display ":N".
+xdotool mousemove 5 5
+DISPLAY=$DISPLAY.0 hand_over "$E2E_TMP/short.mimxd"
+e2e_wait_pointer_at 319,200
+e2e_stop_app TERM
+[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+e2e_assert_clean_log
 
 # A burst of FIFOs while the report of the first one is up: each waits until the report before
 # it is dismissed, so one report is up at a time and memory stays put.
@@ -91,7 +125,7 @@ e2e_start_app
 e2e_wait_window Mimorix >/dev/null || exit 1
 used=$(find "/proc/$APP_PID/fd" -mindepth 1 | wc -l)
 prlimit --pid "$APP_PID" --nofile=$((used + 16)):$((used + 16))
-python3 - "$XDG_RUNTIME_DIR"/Mimorix/socket* >"$E2E_TMP/idle.log" 2>&1 <<'PYTHON' &
+python3 - "$XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY" >"$E2E_TMP/idle.log" 2>&1 <<'PYTHON' &
 import signal, socket, sys
 held = []
 for _ in range(200):
@@ -111,7 +145,7 @@ e2e_until grep -q '^connected' "$E2E_TMP/idle.log" || e2e_fail "the idle clients
 xdotool mousemove 5 5
 hand_over "$E2E_TMP/short.mimxd"
 e2e_wait_pointer_at 319,200
-[[ -S $(echo "$XDG_RUNTIME_DIR"/Mimorix/socket*) ]] || e2e_fail "the instance gave its socket up"
+[[ -S $XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY ]] || e2e_fail "the instance gave its socket up"
 kill "$idle"
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"

@@ -58,7 +58,7 @@ protected:
     }
 
     Paths received;
-    InstanceChannel running{QStringLiteral("Mimorix")};
+    InstanceChannel running{QStringLiteral("Mimorix"), {}};
 };
 
 // Where the channel of the program called name lives in this run.
@@ -88,7 +88,7 @@ QByteArray withLength(quint32 length, const QByteArray& body)
 
 TEST_F(InstanceChannelTest, SecondInstanceHandsItsDocumentsToTheRunningOne)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     EXPECT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
     const Paths paths = {
         "/home/me/Record.mimxd",
@@ -111,7 +111,7 @@ TEST_F(InstanceChannelTest, SecondInstanceHandsItsDocumentsToTheRunningOne)
 
 TEST_F(InstanceChannelTest, LaunchWithMoreThanOneMessageHoldsSendsThemInTurn)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     const QByteArray longest = "/" + QByteArray(InstanceChannel::maxPathBytes - 1, 'x');
     Paths paths;
     for (qsizetype i = 0; i < 3 * InstanceChannel::maxMessageBytes / longest.size(); ++i) {
@@ -125,7 +125,7 @@ TEST_F(InstanceChannelTest, LaunchWithMoreThanOneMessageHoldsSendsThemInTurn)
 
 TEST_F(InstanceChannelTest, PathThatCannotBeSentIsLeftWithTheRestAfterIt)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     const QByteArray tooLong = "/" + QByteArray(InstanceChannel::maxPathBytes, 'x');
     struct Case {
         const char* name;
@@ -160,13 +160,13 @@ TEST_F(InstanceChannelTest, OnlyTheUserCanReachTheSocket)
 
 TEST_F(InstanceChannelTest, ClosedInstanceLeavesTheChannelToTheNext)
 {
-    auto first = std::make_unique<InstanceChannel>(QStringLiteral("Other"));
+    auto first = std::make_unique<InstanceChannel>(QStringLiteral("Other"), QByteArray());
     ASSERT_EQ(first->claim(), InstanceChannel::Claim::Listening);
     const QString socket = first->socketPath();
     EXPECT_TRUE(QFileInfo::exists(socket));
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(socket));
-    InstanceChannel next(QStringLiteral("Other"));
+    InstanceChannel next(QStringLiteral("Other"), {});
     EXPECT_EQ(next.claim(), InstanceChannel::Claim::Listening);
 }
 
@@ -225,11 +225,11 @@ TEST_F(InstanceChannelTest, SocketLeftByACrashDoesNotStopTheNextLaunch)
     probe.connectToServer(QDir(folder).filePath(QStringLiteral("socket")));
     ASSERT_FALSE(probe.waitForConnected(1000)) << "the stale socket still answers";
 
-    InstanceChannel next(QStringLiteral("Crashed"));
+    InstanceChannel next(QStringLiteral("Crashed"), {});
     ASSERT_EQ(next.claim(), InstanceChannel::Claim::Listening);
     Paths got;
     next.onDocument([&](const QByteArray& path) { got.append(path); });
-    InstanceChannel second(QStringLiteral("Crashed"));
+    InstanceChannel second(QStringLiteral("Crashed"), {});
     ASSERT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
     auto result = std::async(std::launch::async, [&] { return second.handOver({"/a.mimxd"}); });
     EXPECT_EQ(served(result), 1);
@@ -274,7 +274,7 @@ TEST_F(InstanceChannelTest, ChannelIsClaimedOnlyInAPrivateFolder)
             continue;
         }
         const QString name = QStringLiteral("Case%1").arg(index++);
-        InstanceChannel channel(name);
+        InstanceChannel channel(name, {});
         c.prepare(channel.folder());
         EXPECT_EQ(channel.claim(), c.expected) << c.name;
         if (c.expected == InstanceChannel::Claim::Listening) {
@@ -290,11 +290,56 @@ TEST(InstanceChannelFolderTest, WithoutARuntimeFolderTheChannelIsTheUsersOwnInTm
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
     const QString name = QStringLiteral("MimorixTest%1").arg(::getpid());
-    InstanceChannel channel(name);
+    InstanceChannel channel(name, {});
     qputenv("XDG_RUNTIME_DIR", saved);
     EXPECT_EQ(channel.folder(), QStringLiteral("/tmp/%1-%2").arg(name).arg(::geteuid()));
     EXPECT_EQ(channel.claim(), InstanceChannel::Claim::Listening);
     QDir(channel.folder()).removeRecursively();
+}
+
+TEST(InstanceChannelDisplayTest, EachDisplayHasAChannelOfItsOwn)
+{
+    struct Case {
+        QByteArray display;
+        const char* socket;
+    };
+    const Case cases[] = {
+        {"", "socket"},
+        {":0", "socket-:0"},
+        {":0.0", "socket-:0"},
+        {":0.1", "socket-:0"},
+        {":00", "socket-:0"},
+        {"unix:0", "socket-:0"},
+        {"unix/:0.0", "socket-:0"},
+        {":161", "socket-:161"},
+        {"localhost:10.0", "socket-localhost:10"},
+        {"tcp/LocalHost:10", "socket-localhost:10"},
+        {"[::1]:3", "socket-[::1]:3"},
+        {"host::2", "socket-host::2"},
+        {"/tmp/launch-x/org.x:0", "socket-%2Ftmp%2Flaunch-x%2Forg.x:0"},
+    };
+    for (const Case& c : cases) {
+        const InstanceChannel channel(QStringLiteral("Mimorix"), c.display);
+        EXPECT_EQ(channel.socketPath(), QDir(channel.folder()).filePath(QLatin1String(c.socket)))
+            << c.display.toStdString();
+    }
+
+    InstanceChannel first(QStringLiteral("Displays"), ":1");
+    InstanceChannel second(QStringLiteral("Displays"), ":2");
+    ASSERT_EQ(first.claim(), InstanceChannel::Claim::Listening);
+    ASSERT_EQ(second.claim(), InstanceChannel::Claim::Listening);
+    Paths onFirst;
+    Paths onSecond;
+    first.onDocument([&](const QByteArray& path) { onFirst.append(path); });
+    second.onDocument([&](const QByteArray& path) { onSecond.append(path); });
+    InstanceChannel later(QStringLiteral("Displays"), ":1.0");
+    ASSERT_EQ(later.claim(), InstanceChannel::Claim::AnotherRuns);
+    auto result = std::async(std::launch::async, [&] { return later.handOver({"/a.mimxd"}); });
+    EXPECT_EQ(served(result), 1);
+    EXPECT_TRUE(waitUntil([&] { return !onFirst.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onFirst, Paths{"/a.mimxd"});
+    EXPECT_TRUE(onSecond.isEmpty());
 }
 
 TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTrusted)
@@ -303,7 +348,7 @@ TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTru
         GTEST_SKIP() << "only root can plant files of another user";
     }
     const QString name = QStringLiteral("Planted");
-    InstanceChannel channel(name);
+    InstanceChannel channel(name, {});
     const QString folder = channel.folder();
     const auto inFolder = [&](const char* entry) {
         return QFile::encodeName(QDir(folder).filePath(QLatin1String(entry)));
@@ -336,7 +381,7 @@ TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTru
         EXPECT_EQ(info.st_uid, ::geteuid()) << entry;
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(inFolder("theirs"))));
-    const InstanceChannel later(name);
+    const InstanceChannel later(name, {});
     auto result = std::async(std::launch::async, [&] { return later.handOver({"/secret.mimxd"}); });
     EXPECT_EQ(served(result), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
@@ -360,7 +405,7 @@ TEST_F(InstanceChannelTest, NothingIsSentToASocketOfAnotherUser)
         ASSERT_TRUE(nobody.active());
         ASSERT_TRUE(theirs.listen());
     }
-    const InstanceChannel later(QStringLiteral("Mimorix"));
+    const InstanceChannel later(QStringLiteral("Mimorix"), {});
     EXPECT_EQ(later.handOver({"/secret.mimxd"}, 1000), 0);
     EXPECT_EQ(theirs.firstSent(), QByteArray()) << "the path went to another user";
 }
@@ -466,7 +511,7 @@ TEST_F(InstanceChannelTest, PathsOfASenderThatGaveUpAreNeverActedOn)
 
 TEST_F(InstanceChannelTest, InstanceTooBusyToAnswerInTimeTakesNothingOfThatLaunch)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     // The instance serves no event while the launch waits, as if stopped, and then wakes.
     auto result = std::async(std::launch::async, [&] {
         return second.handOver({"/tmp/one.mimxd", "/tmp/two.mimxd"}, 300);
@@ -492,7 +537,7 @@ TEST_F(InstanceChannelTest, OneWaitCoversAllTheDocumentsOfALaunch)
     Listener stopped(running.socketPath());
     ASSERT_TRUE(stopped.bound && stopped.listen());
     const Paths paths = {"/a.mimxd", "/b.mimxd", "/c.mimxd", "/d.mimxd"};
-    const InstanceChannel later(QStringLiteral("Mimorix"));
+    const InstanceChannel later(QStringLiteral("Mimorix"), {});
     EXPECT_EQ(later.handOver(paths, 300), 0);
     EXPECT_EQ(stopped.firstSent(), message(paths));
     EXPECT_EQ(stopped.firstSent(), std::nullopt) << "the launch waited more than once";
@@ -551,7 +596,7 @@ TEST_F(InstanceChannelTest, ConnectionsThatStallAreEndedOldestFirstAndBlockNobod
         }
         QCoreApplication::processEvents();
     }
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     EXPECT_EQ(handOver(second, {"/tmp/meanwhile.mimxd"}), 1);
     // Those beyond the bound were ended, the oldest first.
     for (int i = 0; i < 2 * InstanceChannel::maxConnections; ++i) {
@@ -592,7 +637,7 @@ TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
     for (const int fd : idle) {
         ::close(fd);
     }
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     const qsizetype taken = handOver(second, {"/tmp/meanwhile.mimxd"});
     ::setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(taken, 1);

@@ -63,7 +63,7 @@ protected:
     // running instance.
     static bool handedOverByALaterLaunch(const QString& path)
     {
-        const InstanceChannel later(App::instance()->ApplicationNameMBS());
+        const InstanceChannel later(App::instance()->ApplicationNameMBS(), {});
         auto taken = std::async(std::launch::async,
                                 [&] { return later.handOver({QFile::encodeName(path)}); });
         EXPECT_TRUE(waitUntil(
@@ -110,7 +110,7 @@ TEST_F(OpenDocumentTest, DocumentThatComesWhileTheOpenEventShowsAMessageWaitsFor
         if (c.namedAtLaunch) {
             documents << document;
         }
-        ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents));
+        ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents, {}));
         QStringList log;
         testDesktop().whileShown = [&] {
             if (!c.namedAtLaunch) {
@@ -143,7 +143,7 @@ TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNe
         ASSERT_EQ(::mkfifo(QFile::encodeName(fifos.last()).constData(), 0600), 0);
     }
     QStringList documents;
-    ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents));
+    ASSERT_FALSE(AppStartup::handOverToRunningInstance(documents, {}));
     AppStartup::openApplication({});
     ASSERT_TRUE(waitUntil([] { return MainWindow::existing() != nullptr; }));
 
@@ -177,7 +177,7 @@ TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNe
 
 TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
 {
-    InstanceChannel running(App::instance()->ApplicationNameMBS());
+    InstanceChannel running(App::instance()->ApplicationNameMBS(), {});
     ASSERT_EQ(running.claim(), InstanceChannel::Claim::Listening);
     QStringList received;
     running.onDocument([&](const QByteArray& path) { received << QFile::decodeName(path); });
@@ -199,8 +199,9 @@ TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
         SCOPED_TRACE(c.name);
         received.clear();
         QStringList documents = c.documents;
-        auto launch = std::async(std::launch::async,
-                                 [&] { return AppStartup::handOverToRunningInstance(documents); });
+        auto launch = std::async(std::launch::async, [&] {
+            return AppStartup::handOverToRunningInstance(documents, {});
+        });
         ASSERT_TRUE(waitUntil(
             [&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
         EXPECT_EQ(launch.get(), c.handedOver);
@@ -214,11 +215,11 @@ TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
 
 TEST_F(OpenDocumentTest, WithoutAPrivateFolderForTheChannelTheLaunchRunsOn)
 {
-    const InstanceChannel probe(App::instance()->ApplicationNameMBS());
+    const InstanceChannel probe(App::instance()->ApplicationNameMBS(), {});
     QDir(probe.folder()).removeRecursively();
     writeFile(probe.folder(), {});
     QStringList documents = {document};
-    EXPECT_FALSE(AppStartup::handOverToRunningInstance(documents));
+    EXPECT_FALSE(AppStartup::handOverToRunningInstance(documents, {}));
     QFile::remove(probe.folder());
     EXPECT_EQ(documents, QStringList{document});
     EXPECT_EQ(testDesktop().calls,
