@@ -1,8 +1,8 @@
 # The channel through which later launches hand documents to the running instance belongs to
 # one display and holds under misuse: a launch on another display runs an instance there, a
 # burst of documents that each end in a report while one is up leaves one report up and the
-# instance alive, and idle connections under a low descriptor limit keep no later launch from
-# handing its document over.
+# instance alive, a name that is not UTF-8 is reported, and idle connections under a low
+# descriptor limit keep no later launch from handing its document over.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
@@ -52,6 +52,13 @@ wait_one_report() {
         sleep "$E2E_POLL"
     done
     e2e_fail "no report came up"
+}
+
+# Dismisses the report BOX with Return and waits until it has gone.
+dismiss_report() {
+    e2e_wait_focus "$1"
+    xdotool key Return
+    e2e_wait_window_gone "$1"
 }
 
 # Prints the resident memory of process PID in kB.
@@ -109,13 +116,23 @@ e2e_running "$APP_PID" || e2e_fail "the instance ended during the burst"
 after=$(resident_kb "$APP_PID")
 ((after - before < 64 * 1024)) || e2e_fail "the burst took $(((after - before) / 1024)) MB"
 # Dismissed, the report makes way for the next one.
-e2e_wait_focus "$box"
-xdotool key Return
-e2e_wait_window_gone "$box"
+dismiss_report "$box"
 wait_one_report "$strip" >/dev/null || exit 1
 # A quit does not wait for the reports.
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with a report up is $APP_STATUS, not 0"
+e2e_assert_clean_log
+
+# A name that is not UTF-8 goes over as it is and is reported; nothing is played.
+strange=$'\xff'short.mimxd
+cp "$E2E_TMP/short.mimxd" "$E2E_TMP/$strange"
+e2e_start_app
+strip=$(e2e_wait_window Mimorix) || exit 1
+hand_over "$E2E_TMP/$strange"
+box=$(wait_one_report "$strip") || exit 1
+dismiss_report "$box"
+e2e_stop_app TERM
+[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
 e2e_assert_clean_log
 
 # Idle connections, far more than the instance has descriptors for: it reads a few at a time
