@@ -16,13 +16,33 @@ void setUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 
 void deliver(const std::function<void()>& work);
 
-// Delivers the work at a later turn of the event loop, once the current event has returned.
-// Work posted while the opening work waits or runs is held until the opening has returned.
+// While one lives, posted work waits, also through the event loops that run meanwhile (a
+// message box's); once it has gone, the work follows one piece a turn in the order it came, and
+// a piece that holds keeps the rest waiting until it returns.
+class Hold {
+public:
+    enum class Reason {
+        Opening, // the application's opening: all posted work waits
+        Message, // a message box: urgent work goes ahead
+    };
+    explicit Hold(Reason reason);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+private:
+    Reason reason_;
+};
+
+// Delivers the work at a later turn of the event loop, once the current event has returned,
+// after the work posted before it.
 void post(QObject* context, std::function<void()> work);
 
-// Delivers the opening work at the next turn of the event loop. Until it has returned, work
-// posted meanwhile waits, also while the opening runs an event loop of its own (a message box);
-// then that work follows in the order it came.
+// As post, for work that waits for the opening but not for a message box: a quit, which nobody
+// may be there to let through by dismissing the box.
+void postUrgent(QObject* context, std::function<void()> work);
+
+// Posts the opening work, which holds the work posted after it until it has returned.
 void postOpening(QObject* context, std::function<void()> work);
 
 } // namespace Events

@@ -123,7 +123,7 @@ e2e_assert_clean_log
 e2e_start_app
 e2e_wait_window Mimorix >/dev/null || exit 1
 e2e_stop_app KILL
-[[ -S $XDG_RUNTIME_DIR/Mimorix/socket ]] || e2e_fail "the killed instance left no socket"
+[[ -S $XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY ]] || e2e_fail "the killed instance left no socket"
 xdotool mousemove 5 5
 e2e_start_app short.mimxd
 win=$(e2e_wait_window Mimorix) || exit 1
@@ -141,14 +141,20 @@ e2e_wait_window Mimorix >/dev/null || exit 1
 stopped=$APP_PID
 kill -STOP "$stopped"
 xdotool mousemove 5 5
-e2e_start_app short.mimxd
-e2e_wait_pointer_at 319,200
-grep -q "^The running Mimorix did not take short.mimxd; this launch opens it.\$" "$APP_LOG" ||
+cp "$E2E_TMP/docs/long.mimxd" "$E2E_TMP/long.mimxd"
+e2e_start_app long.mimxd
+wait_pointer_on_long_path
+grep -q "^The running Mimorix did not take long.mimxd; this launch opens it.\$" "$APP_LOG" ||
     e2e_fail "the launch did not say why it opens the document itself"
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+# Woken, it does not play the document the launch gave up on: were it playing that, the next
+# document would stop the playback instead of being played.
 kill -CONT "$stopped"
 APP_PID=$stopped
+xdotool mousemove 5 5
+launch_again / "$E2E_TMP/docs/short.mimxd" "$(e2e_wait_window Mimorix)"
+e2e_wait_pointer_at 319,200
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code of the resumed instance is $APP_STATUS, not 0"
 echo "PASS"

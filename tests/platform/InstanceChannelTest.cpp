@@ -4,14 +4,19 @@
 #include "support/Wait.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtEndian>
+#include <fcntl.h>
 #include <future>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,32 +25,40 @@
 
 namespace {
 
+using Paths = QList<QByteArray>;
+
+// Waits, serving the event loop, until the blocking call running on a thread of its own ends.
+template <typename T> T served(std::future<T>& result)
+{
+    const bool ended = waitUntil(
+        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000);
+    EXPECT_TRUE(ended) << "the blocking call did not end";
+    return ended ? result.get() : T{};
+}
+
 // Two instances of one program in one process: the first listens, the second hands over.
 class InstanceChannelTest : public testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(running.claim(), InstanceChannel::Claim::Listening);
-        running.onDocument([this](const QString& path) { received.append(path); });
+        running.onDocument([this](const QByteArray& path) { received.append(path); });
     }
 
     // Runs the blocking hand-over on a thread of its own while this one serves the channel.
-    bool handOver(const InstanceChannel& channel, const QString& path)
+    qsizetype handOver(const InstanceChannel& channel, const Paths& paths, int timeoutMs = 5000)
     {
-        auto result = std::async(std::launch::async, [&] { return channel.handOver(path); });
+        auto result =
+            std::async(std::launch::async, [&] { return channel.handOver(paths, timeoutMs); });
         const qsizetype before = received.size();
-        const bool answered = waitUntil(
-            [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-        EXPECT_TRUE(answered) << "the hand-over did not end";
-        const bool taken = result.get();
-        if (taken) {
-            EXPECT_TRUE(waitUntil([&] { return received.size() > before; }));
-        }
+        const qsizetype taken = served(result);
+        EXPECT_TRUE(waitUntil([&] { return received.size() >= before + taken; }));
         return taken;
     }
 
-    QStringList received;
-    InstanceChannel running{QStringLiteral("Mimorix")};
+    Paths received;
+    InstanceChannel running{QStringLiteral("Mimorix"), {}};
 };
 
 // Where the channel of the program called name lives in this run.
@@ -54,39 +67,83 @@ QString runtimeFolder(const QString& name)
     return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
 }
 
-QByteArray message(const QByteArray& path)
+// What a later launch sends: the length of the paths, then each path ended by NUL.
+QByteArray message(const Paths& paths)
 {
+    QByteArray body;
+    for (const QByteArray& path : paths) {
+        body += path + '\0';
+    }
     QByteArray header(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(path.size()), header.data());
-    return header + path;
+    qToBigEndian<quint32>(quint32(body.size()), header.data());
+    return header + body;
 }
 
-TEST_F(InstanceChannelTest, SecondInstanceHandsItsDocumentToTheRunningOne)
+QByteArray withLength(quint32 length, const QByteArray& body)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, header.data());
+    return header + body;
+}
+
+TEST_F(InstanceChannelTest, SecondInstanceHandsItsDocumentsToTheRunningOne)
+{
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
     EXPECT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
-    const std::vector<QString> paths = {
-        QStringLiteral("/home/me/Record.mimxd"),
-        QStringLiteral("/tmp/with space/caf\u00e9 \u20ac.mimxd"),
-        QStringLiteral("/tmp/line\nbreak.mimxd"),
-        QStringLiteral("/") + QString(InstanceChannel::maxPathBytes - 1, u'x'),
+    const Paths paths = {
+        "/home/me/Record.mimxd",
+        "/tmp/with space/caf\xc3\xa9 \xe2\x82\xac.mimxd",
+        "/tmp/line\nbreak.mimxd",
+        // A name is the bytes it is, UTF-8 or not.
+        "/tmp/\xff\xfename.mimxd",
+        "/" + QByteArray(InstanceChannel::maxPathBytes - 1, 'x'),
     };
-    for (const QString& path : paths) {
-        EXPECT_TRUE(handOver(second, path)) << qPrintable(path.left(80));
+    for (const QByteArray& path : paths) {
+        EXPECT_EQ(handOver(second, {path}), 1) << path.left(80).toStdString();
     }
-    // A second launch in another folder names its document from there.
-    EXPECT_TRUE(handOver(second, QStringLiteral("relative/doc.mimxd")));
-    QStringList expected(paths.begin(), paths.end());
-    expected << QDir::current().absoluteFilePath(QStringLiteral("relative/doc.mimxd"));
+    // A second launch in another folder names its documents from there, all in one go.
+    EXPECT_EQ(handOver(second, {"relative/doc.mimxd", "/abs.mimxd", "\xffother.mimxd"}), 3);
+    Paths expected = paths;
+    expected << QFile::encodeName(QDir::current().absoluteFilePath("relative/doc.mimxd"))
+             << "/abs.mimxd" << QFile::encodeName(QDir::currentPath()) + "/\xffother.mimxd";
     EXPECT_EQ(received, expected);
 }
 
-TEST_F(InstanceChannelTest, PathTooLongForAMessageIsNotSent)
+TEST_F(InstanceChannelTest, LaunchWithMoreThanOneMessageHoldsSendsThemInTurn)
 {
-    InstanceChannel second(QStringLiteral("Mimorix"));
-    EXPECT_FALSE(
-        second.handOver(QStringLiteral("/") + QString(InstanceChannel::maxPathBytes, u'x')));
-    EXPECT_TRUE(received.isEmpty());
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
+    const QByteArray longest = "/" + QByteArray(InstanceChannel::maxPathBytes - 1, 'x');
+    Paths paths;
+    for (qsizetype i = 0; i < 3 * InstanceChannel::maxMessageBytes / longest.size(); ++i) {
+        paths << longest;
+    }
+    paths << "/last.mimxd";
+    EXPECT_EQ(handOver(second, paths), paths.size());
+    // Compared as a whole: the paths are too long to print.
+    EXPECT_TRUE(received == paths) << "in order";
+}
+
+TEST_F(InstanceChannelTest, PathThatCannotBeSentIsLeftWithTheRestAfterIt)
+{
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
+    const QByteArray tooLong = "/" + QByteArray(InstanceChannel::maxPathBytes, 'x');
+    struct Case {
+        const char* name;
+        Paths paths;
+        qsizetype taken;
+    };
+    const Case cases[] = {
+        {"too long alone", {tooLong}, 0},
+        {"too long after one", {"/first.mimxd", tooLong, "/after.mimxd"}, 1},
+        {"empty", {"", "/after.mimxd"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        EXPECT_EQ(handOver(second, c.paths), c.taken);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received, c.paths.mid(0, c.taken));
+    }
 }
 
 TEST_F(InstanceChannelTest, OnlyTheUserCanReachTheSocket)
@@ -95,36 +152,67 @@ TEST_F(InstanceChannelTest, OnlyTheUserCanReachTheSocket)
     ASSERT_EQ(::stat(QFile::encodeName(running.folder()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, ::geteuid());
+    ASSERT_EQ(::stat(QFile::encodeName(running.socketPath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_TRUE(running.socketPath().startsWith(running.folder() + u'/'));
     EXPECT_EQ(running.folder(), runtimeFolder(QStringLiteral("Mimorix")));
 }
 
 TEST_F(InstanceChannelTest, ClosedInstanceLeavesTheChannelToTheNext)
 {
-    auto first = std::make_unique<InstanceChannel>(QStringLiteral("Other"));
+    auto first = std::make_unique<InstanceChannel>(QStringLiteral("Other"), QByteArray());
     ASSERT_EQ(first->claim(), InstanceChannel::Claim::Listening);
     const QString socket = first->socketPath();
     EXPECT_TRUE(QFileInfo::exists(socket));
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(socket));
-    InstanceChannel next(QStringLiteral("Other"));
+    InstanceChannel next(QStringLiteral("Other"), {});
     EXPECT_EQ(next.claim(), InstanceChannel::Claim::Listening);
 }
 
-// What a crashed instance leaves: its lock file, free, and a socket nobody listens on.
-void leaveStaleSocket(const QString& path)
-{
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(path);
-    ASSERT_LT(size_t(name.size()), sizeof address.sun_path);
-    std::copy(name.begin(), name.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    ::close(fd);
-}
+// A socket bound at path with nobody accepting on it; it listens as whoever the process acts as
+// when it is made, and is closed when the result goes.
+struct Listener {
+    explicit Listener(const QString& path, bool stale = false)
+    {
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        if (stale) {
+            bound = bound && ::listen(fd, 1) == 0;
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    ~Listener()
+    {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    bool listen() const { return ::listen(fd, 8) == 0; }
+    // What the first connection in the queue sent before it closed; none when nobody came.
+    std::optional<QByteArray> firstSent() const
+    {
+        const int peer = ::accept(fd, nullptr, nullptr);
+        if (peer < 0) {
+            return std::nullopt;
+        }
+        QByteArray sent;
+        char chunk[256];
+        ssize_t count = 0;
+        while ((count = ::recv(peer, chunk, sizeof chunk, MSG_DONTWAIT)) > 0) {
+            sent.append(chunk, count);
+        }
+        ::close(peer);
+        return sent;
+    }
+    int fd = -1;
+    bool bound = false;
+};
 
 TEST_F(InstanceChannelTest, SocketLeftByACrashDoesNotStopTheNextLaunch)
 {
@@ -132,22 +220,21 @@ TEST_F(InstanceChannelTest, SocketLeftByACrashDoesNotStopTheNextLaunch)
     ASSERT_TRUE(QDir().mkpath(folder));
     ::chmod(QFile::encodeName(folder).constData(), 0700);
     QFile(QDir(folder).filePath(QStringLiteral("lock"))).open(QIODevice::WriteOnly);
-    leaveStaleSocket(QDir(folder).filePath(QStringLiteral("socket")));
+    ASSERT_TRUE(Listener(QDir(folder).filePath(QStringLiteral("socket")), true).bound);
     QLocalSocket probe;
     probe.connectToServer(QDir(folder).filePath(QStringLiteral("socket")));
     ASSERT_FALSE(probe.waitForConnected(1000)) << "the stale socket still answers";
 
-    InstanceChannel next(QStringLiteral("Crashed"));
+    InstanceChannel next(QStringLiteral("Crashed"), {});
     ASSERT_EQ(next.claim(), InstanceChannel::Claim::Listening);
-    QStringList got;
-    next.onDocument([&](const QString& path) { got.append(path); });
-    InstanceChannel second(QStringLiteral("Crashed"));
+    Paths got;
+    next.onDocument([&](const QByteArray& path) { got.append(path); });
+    InstanceChannel second(QStringLiteral("Crashed"), {});
     ASSERT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
-    auto result =
-        std::async(std::launch::async, [&] { return second.handOver(QStringLiteral("/a.mimxd")); });
+    auto result = std::async(std::launch::async, [&] { return second.handOver({"/a.mimxd"}); });
+    EXPECT_EQ(served(result), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
-    EXPECT_TRUE(result.get());
-    EXPECT_EQ(got, QStringList{QStringLiteral("/a.mimxd")});
+    EXPECT_EQ(got, Paths{"/a.mimxd"});
 }
 
 struct FolderCase {
@@ -187,7 +274,7 @@ TEST_F(InstanceChannelTest, ChannelIsClaimedOnlyInAPrivateFolder)
             continue;
         }
         const QString name = QStringLiteral("Case%1").arg(index++);
-        InstanceChannel channel(name);
+        InstanceChannel channel(name, {});
         c.prepare(channel.folder());
         EXPECT_EQ(channel.claim(), c.expected) << c.name;
         if (c.expected == InstanceChannel::Claim::Listening) {
@@ -203,69 +290,359 @@ TEST(InstanceChannelFolderTest, WithoutARuntimeFolderTheChannelIsTheUsersOwnInTm
     const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
     qunsetenv("XDG_RUNTIME_DIR");
     const QString name = QStringLiteral("MimorixTest%1").arg(::getpid());
-    InstanceChannel channel(name);
+    InstanceChannel channel(name, {});
     qputenv("XDG_RUNTIME_DIR", saved);
     EXPECT_EQ(channel.folder(), QStringLiteral("/tmp/%1-%2").arg(name).arg(::geteuid()));
     EXPECT_EQ(channel.claim(), InstanceChannel::Claim::Listening);
     QDir(channel.folder()).removeRecursively();
 }
 
+TEST(InstanceChannelDisplayTest, EachDisplayHasAChannelOfItsOwn)
+{
+    struct Case {
+        QByteArray display;
+        const char* socket;
+    };
+    const Case cases[] = {
+        {"", "socket"},
+        {":0", "socket-:0"},
+        {":0.0", "socket-:0"},
+        {":0.1", "socket-:0"},
+        {":00", "socket-:0"},
+        {"unix:0", "socket-:0"},
+        {"unix/:0.0", "socket-:0"},
+        {":161", "socket-:161"},
+        {"localhost:10.0", "socket-localhost:10"},
+        {"tcp/LocalHost:10", "socket-localhost:10"},
+        {"[::1]:3", "socket-[::1]:3"},
+        {"host::2", "socket-host::2"},
+        {"/tmp/launch-x/org.x:0", "socket-%2Ftmp%2Flaunch-x%2Forg.x:0"},
+    };
+    for (const Case& c : cases) {
+        const InstanceChannel channel(QStringLiteral("Mimorix"), c.display);
+        EXPECT_EQ(channel.socketPath(), QDir(channel.folder()).filePath(QLatin1String(c.socket)))
+            << c.display.toStdString();
+    }
+
+    InstanceChannel first(QStringLiteral("Displays"), ":1");
+    InstanceChannel second(QStringLiteral("Displays"), ":2");
+    ASSERT_EQ(first.claim(), InstanceChannel::Claim::Listening);
+    ASSERT_EQ(second.claim(), InstanceChannel::Claim::Listening);
+    Paths onFirst;
+    Paths onSecond;
+    first.onDocument([&](const QByteArray& path) { onFirst.append(path); });
+    second.onDocument([&](const QByteArray& path) { onSecond.append(path); });
+    InstanceChannel later(QStringLiteral("Displays"), ":1.0");
+    ASSERT_EQ(later.claim(), InstanceChannel::Claim::AnotherRuns);
+    auto result = std::async(std::launch::async, [&] { return later.handOver({"/a.mimxd"}); });
+    EXPECT_EQ(served(result), 1);
+    EXPECT_TRUE(waitUntil([&] { return !onFirst.isEmpty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(onFirst, Paths{"/a.mimxd"});
+    EXPECT_TRUE(onSecond.isEmpty());
+}
+
+TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTrusted)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can plant files of another user";
+    }
+    const QString name = QStringLiteral("Planted");
+    InstanceChannel channel(name, {});
+    const QString folder = channel.folder();
+    const auto inFolder = [&](const char* entry) {
+        return QFile::encodeName(QDir(folder).filePath(QLatin1String(entry)));
+    };
+    // The user's own folder, left open to all; another user's instance holds a lock there and
+    // listens on a socket of its own.
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    const int planted = ::open(inFolder("lock").constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(planted, 0);
+    ASSERT_EQ(::fchown(planted, 65534, 65534), 0);
+    ASSERT_EQ(::flock(planted, LOCK_EX | LOCK_NB), 0);
+    Listener theirs(channel.socketPath());
+    ASSERT_TRUE(theirs.bound);
+    ASSERT_EQ(::chown(inFolder("socket").constData(), 65534, 65534), 0);
+    {
+        const Unprivileged nobody;
+        ASSERT_TRUE(nobody.active());
+        ASSERT_TRUE(theirs.listen());
+    }
+    ASSERT_EQ(::mkdir(inFolder("theirs").constData(), 0700), 0);
+    ASSERT_EQ(::chown(inFolder("theirs").constData(), 65534, 65534), 0);
+
+    ASSERT_EQ(channel.claim(), InstanceChannel::Claim::Listening);
+    Paths got;
+    channel.onDocument([&](const QByteArray& path) { got.append(path); });
+    for (const char* entry : {"lock", "socket"}) {
+        struct stat info {};
+        ASSERT_EQ(::lstat(inFolder(entry).constData(), &info), 0) << entry;
+        EXPECT_EQ(info.st_uid, ::geteuid()) << entry;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(inFolder("theirs"))));
+    const InstanceChannel later(name, {});
+    auto result = std::async(std::launch::async, [&] { return later.handOver({"/secret.mimxd"}); });
+    EXPECT_EQ(served(result), 1);
+    EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
+    EXPECT_EQ(got, Paths{"/secret.mimxd"});
+    EXPECT_EQ(theirs.firstSent(), std::nullopt) << "the other user's socket was reached";
+    ::close(planted);
+    QDir(folder).removeRecursively();
+}
+
+TEST_F(InstanceChannelTest, NothingIsSentToASocketOfAnotherUser)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can listen as another user";
+    }
+    // Whoever could put a socket where the running instance's stands.
+    ASSERT_EQ(::unlink(QFile::encodeName(running.socketPath()).constData()), 0);
+    Listener theirs(running.socketPath());
+    ASSERT_TRUE(theirs.bound);
+    {
+        const Unprivileged nobody;
+        ASSERT_TRUE(nobody.active());
+        ASSERT_TRUE(theirs.listen());
+    }
+    const InstanceChannel later(QStringLiteral("Mimorix"), {});
+    EXPECT_EQ(later.handOver({"/secret.mimxd"}, 1000), 0);
+    EXPECT_EQ(theirs.firstSent(), QByteArray()) << "the path went to another user";
+}
+
+// A client of the test's own on the running instance's socket.
+class Client {
+public:
+    explicit Client(const QString& socketPath)
+    {
+        socket_.connectToServer(socketPath);
+        EXPECT_TRUE(socket_.waitForConnected(5000));
+    }
+    void send(const QByteArray& bytes)
+    {
+        socket_.write(bytes);
+        socket_.flush();
+    }
+    // Waits, serving the event loop, for the instance's answer: true when it takes the message,
+    // false when it ends the connection without one.
+    bool answered()
+    {
+        const bool ended = waitUntil([&] {
+            return socket_.bytesAvailable() > 0 || socket_.state() != QLocalSocket::ConnectedState;
+        });
+        EXPECT_TRUE(ended) << "the running instance neither answered nor ended the connection";
+        return socket_.read(1) == "y";
+    }
+    bool endedByTheInstance()
+    {
+        return waitUntil([&] { return socket_.state() == QLocalSocket::UnconnectedState; });
+    }
+    QLocalSocket& socket() { return socket_; }
+
+private:
+    QLocalSocket socket_;
+};
+
 struct MessageCase {
     const char* name;
     QByteArray bytes;
 };
 
-// Connects as a client of the running instance would, sends bytes and tells whether the running
-// instance took them: it answers a path it takes and drops anything else.
-bool sendRaw(const QString& socketPath, const QByteArray& bytes)
-{
-    QLocalSocket client;
-    client.connectToServer(socketPath);
-    EXPECT_TRUE(client.waitForConnected(5000));
-    client.write(bytes);
-    const bool ended = waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; });
-    EXPECT_TRUE(ended) << "the running instance kept the connection";
-    return client.readAll() == "y";
-}
-
-TEST_F(InstanceChannelTest, MessageThatIsNoPathIsRefusedAndTheChannelGoesOn)
+TEST_F(InstanceChannelTest, MessageThatIsNoListOfPathsIsRefusedAndTheChannelGoesOn)
 {
     QByteArray binary;
     for (int i = 0; i < 256; ++i) {
         binary += char(i);
     }
     const std::vector<MessageCase> cases = {
-        {"empty path", message("")},
-        {"length beyond the limit", message(QByteArray(InstanceChannel::maxPathBytes + 1, '/'))},
+        {"nothing", withLength(0, {})},
+        {"empty path", message({""})},
+        {"empty path after a good one", message({"/a.mimxd", ""})},
+        {"path beyond the limit", message({"/" + QByteArray(InstanceChannel::maxPathBytes, 'x')})},
+        {"length beyond the limit", withLength(InstanceChannel::maxMessageBytes + 1, "/x")},
         {"length far beyond what is sent", QByteArray("\xff\xff\xff\xff/x", 6)},
-        {"not UTF-8", message("/tmp/\xff\xfe.mimxd")},
-        {"overlong UTF-8", message("/tmp/\xc0\xaf.mimxd")},
-        {"NUL inside", message(QByteArray("/tmp/a\0b", 8))},
-        {"relative path", message("doc.mimxd")},
-        {"bytes after the path", message("/tmp/a.mimxd") + "more"},
-        {"binary", message(binary)},
+        {"path not ended", withLength(5, "/a.mi")},
+        {"relative path", message({"doc.mimxd"})},
+        {"relative after a good one", message({"/a.mimxd", "doc.mimxd"})},
+        {"bytes after the message, before the answer", message({"/tmp/a.mimxd"}) + "c"},
+        {"binary", withLength(quint32(binary.size()), binary)},
     };
     for (const MessageCase& c : cases) {
-        EXPECT_FALSE(sendRaw(running.socketPath(), c.bytes)) << c.name;
+        SCOPED_TRACE(c.name);
+        Client client(running.socketPath());
+        client.send(c.bytes);
+        EXPECT_FALSE(client.answered());
+        EXPECT_TRUE(client.endedByTheInstance());
     }
-    EXPECT_TRUE(sendRaw(running.socketPath(), message("/tmp/good.mimxd")));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(received.isEmpty());
+    Client good(running.socketPath());
+    good.send(message({"/tmp/good.mimxd"}));
+    EXPECT_TRUE(good.answered());
+    good.send("c");
     EXPECT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
-    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/good.mimxd")});
+    EXPECT_EQ(received, Paths{"/tmp/good.mimxd"});
 }
 
-TEST_F(InstanceChannelTest, ConnectionThatStallsBlocksNobodyAndIsDropped)
+TEST_F(InstanceChannelTest, PathsOfASenderThatGaveUpAreNeverActedOn)
 {
+    struct Case {
+        const char* name;
+        // What the sender does once the instance has answered.
+        std::function<void(Client&)> afterTheAnswer;
+    };
+    const Case cases[] = {
+        {"closes", [](Client& client) { client.socket().abort(); }},
+        {"sends something else", [](Client& client) { client.send("n"); }},
+        {"says nothing until the instance ends it", [](Client&) {}},
+    };
     running.setConnectionTimeout(200);
-    QLocalSocket stalled;
-    stalled.connectToServer(running.socketPath());
-    ASSERT_TRUE(stalled.waitForConnected(5000));
-    stalled.write(message("/tmp/never-finished.mimxd").left(10));
-    stalled.flush();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Client client(running.socketPath());
+        client.send(message({"/tmp/abandoned.mimxd"}));
+        ASSERT_TRUE(client.answered());
+        c.afterTheAnswer(client);
+        EXPECT_TRUE(client.endedByTheInstance());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(received.isEmpty());
+    }
+}
 
-    InstanceChannel second(QStringLiteral("Mimorix"));
-    EXPECT_TRUE(handOver(second, QStringLiteral("/tmp/meanwhile.mimxd")));
-    EXPECT_TRUE(waitUntil([&] { return stalled.state() == QLocalSocket::UnconnectedState; }));
-    EXPECT_EQ(received, QStringList{QStringLiteral("/tmp/meanwhile.mimxd")});
+TEST_F(InstanceChannelTest, InstanceTooBusyToAnswerInTimeTakesNothingOfThatLaunch)
+{
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
+    // The instance serves no event while the launch waits, as if stopped, and then wakes.
+    auto result = std::async(std::launch::async, [&] {
+        return second.handOver({"/tmp/one.mimxd", "/tmp/two.mimxd"}, 300);
+    });
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(result.get(), 0);
+    bool marked = false;
+    for (int turn = 0; turn < 3; ++turn) {
+        marked = false;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
+        EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+    }
+    EXPECT_TRUE(received.isEmpty()) << "a launch that gave up had its documents played";
+    EXPECT_EQ(handOver(second, {"/tmp/later.mimxd"}), 1);
+    EXPECT_EQ(received, Paths{"/tmp/later.mimxd"});
+}
+
+TEST_F(InstanceChannelTest, OneWaitCoversAllTheDocumentsOfALaunch)
+{
+    // An instance that takes no connection, as a stopped one.
+    ASSERT_EQ(::unlink(QFile::encodeName(running.socketPath()).constData()), 0);
+    Listener stopped(running.socketPath());
+    ASSERT_TRUE(stopped.bound && stopped.listen());
+    const Paths paths = {"/a.mimxd", "/b.mimxd", "/c.mimxd", "/d.mimxd"};
+    const InstanceChannel later(QStringLiteral("Mimorix"), {});
+    EXPECT_EQ(later.handOver(paths, 300), 0);
+    EXPECT_EQ(stopped.firstSent(), message(paths));
+    EXPECT_EQ(stopped.firstSent(), std::nullopt) << "the launch waited more than once";
+}
+
+TEST_F(InstanceChannelTest, ConfirmationIsNeverLostWhenTheConnectionEnds)
+{
+    struct Case {
+        const char* name;
+        // Ends the confirmed connection before the instance has read on.
+        std::function<void(std::vector<std::unique_ptr<Client>>& others)> end;
+    };
+    const Case cases[] = {
+        {"its time runs out",
+         [](auto&) {
+             const QDeadlineTimer passed(300);
+             while (!passed.hasExpired()) {
+                 QThread::msleep(10);
+             }
+         }},
+        {"it is the oldest of too many",
+         [this](auto& others) {
+             for (int i = 0; i < InstanceChannel::maxConnections; ++i) {
+                 others.push_back(std::make_unique<Client>(running.socketPath()));
+             }
+         }},
+    };
+    running.setConnectionTimeout(200);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        Client client(running.socketPath());
+        client.send(message({"/tmp/confirmed.mimxd"}));
+        ASSERT_TRUE(client.answered());
+        client.send("c");
+        std::vector<std::unique_ptr<Client>> others;
+        c.end(others);
+        EXPECT_TRUE(client.endedByTheInstance());
+        EXPECT_TRUE(waitUntil([&] { return !received.isEmpty(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(received, Paths{"/tmp/confirmed.mimxd"});
+    }
+}
+
+TEST_F(InstanceChannelTest, ConnectionsThatStallAreEndedOldestFirstAndBlockNobody)
+{
+    running.setConnectionTimeout(60000);
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 3 * InstanceChannel::maxConnections; ++i) {
+        idle.push_back(std::make_unique<Client>(running.socketPath()));
+        // Some say part of a message, some all of it and never confirm.
+        if (i % 3 == 1) {
+            idle.back()->send(message({"/tmp/never-finished.mimxd"}).left(10));
+        } else if (i % 3 == 2) {
+            idle.back()->send(message({"/tmp/never-confirmed.mimxd"}));
+        }
+        QCoreApplication::processEvents();
+    }
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
+    EXPECT_EQ(handOver(second, {"/tmp/meanwhile.mimxd"}), 1);
+    // Those beyond the bound were ended, the oldest first.
+    for (int i = 0; i < 2 * InstanceChannel::maxConnections; ++i) {
+        EXPECT_TRUE(idle[i]->endedByTheInstance()) << "connection " << i;
+    }
+    EXPECT_EQ(received, Paths{"/tmp/meanwhile.mimxd"});
+}
+
+TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
+{
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int highest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(highest, 0);
+    ::close(highest);
+    rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(highest) + 4 * InstanceChannel::maxConnections;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    // Idle clients of the test's own until no descriptor is left, for them or the instance.
+    std::vector<int> idle;
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            EXPECT_EQ(errno, EMFILE);
+            break;
+        }
+        idle.push_back(fd);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(running.socketPath());
+        std::copy(name.begin(), name.end(), address.sun_path);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        for (int turn = 0; turn < 3; ++turn) {
+            QCoreApplication::processEvents();
+        }
+    }
+    // Once they have gone, with the descriptors still few, the channel takes a hand-over.
+    for (const int fd : idle) {
+        ::close(fd);
+    }
+    InstanceChannel second(QStringLiteral("Mimorix"), {});
+    const qsizetype taken = handOver(second, {"/tmp/meanwhile.mimxd"});
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(received, Paths{"/tmp/meanwhile.mimxd"});
+    EXPECT_TRUE(QFileInfo::exists(running.socketPath()));
 }
 
 TEST_F(InstanceChannelTest, AnotherUserIsRefusedEvenWhereTheSocketIsOpenToAll)
@@ -297,7 +674,7 @@ TEST_F(InstanceChannelTest, AnotherUserIsRefusedEvenWhereTheSocketIsOpenToAll)
         client.connectToServer(running.socketPath());
         ASSERT_TRUE(client.waitForConnected(1000));
     }
-    client.write(message("/tmp/intruder.mimxd"));
+    client.write(message({"/tmp/intruder.mimxd"}));
     EXPECT_TRUE(waitUntil([&] { return client.state() == QLocalSocket::UnconnectedState; }));
     EXPECT_TRUE(client.readAll().isEmpty());
     QCoreApplication::processEvents();

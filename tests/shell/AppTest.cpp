@@ -256,8 +256,8 @@ TEST_F(AppTest, WorkQueuedWhileTheOpenEventShowsAMessageWaitsForIt)
         log << (MainWindow::existing() ? QStringLiteral("quit with a window")
                                        : QStringLiteral("quit"));
     });
-    const int code = runUntilExit(
-        [] { AppStartup::openApplication({QStringLiteral("/nonexistent/record.mimxd")}); });
+    const int code =
+        runUntilExit([] { AppStartup::openApplication({"/nonexistent/record.mimxd"}); });
     QObject::disconnect(watch);
     delete app->findChild<QuitSignals*>();
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
