@@ -15,7 +15,7 @@ public:
     const QString& Message() const { return message_; }
     // One entry per call level, innermost first, starting where the exception was made.
     virtual QStringList Stack() const;
-    virtual ~RuntimeException() = default;
+    ~RuntimeException() override = default;
 
     // The demangled name of the most derived class, or the wrapped exception's.
     QString typeName() const;

@@ -100,24 +100,6 @@ bool socketAddress(const QString& path, sockaddr_un& address)
     return true;
 }
 
-// A descriptor closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 // Waits until fd is ready for events or the deadline has passed.
 bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
 {
@@ -166,7 +148,7 @@ QList<QByteArray> pathsIn(const QByteArray& body)
 } // namespace
 
 struct InstanceChannel::Connection {
-    int fd = -1;
+    UniqueFd fd;
     FdNotifier* notifier = nullptr;
     QDeadlineTimer deadline;
     QByteArray received;
@@ -185,9 +167,9 @@ InstanceChannel::~InstanceChannel()
         close(connections_.front().get(), false);
     }
     // The socket goes first, so that a lock found free never stands beside a live socket.
-    if (listenFd_ >= 0) {
+    if (listenFd_.isOpen()) {
         ::unlink(encoded(socketPath()).constData());
-        ::close(listenFd_);
+        listenFd_.reset();
     }
     releaseLock();
 }
@@ -236,7 +218,7 @@ void InstanceChannel::removeForeignEntries() const
 
 InstanceChannel::Claim InstanceChannel::claim()
 {
-    if (listenFd_ >= 0) {
+    if (listenFd_.isOpen()) {
         return Claim::Listening;
     }
     if (!makePrivateFolder()) {
@@ -245,14 +227,14 @@ InstanceChannel::Claim InstanceChannel::claim()
     removeForeignEntries();
     const QByteArray lock =
         encoded(QDir(folder_).filePath(QStringLiteral("lock") + displaySuffix_));
-    lockFd_ = ::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    lockFd_.reset(::open(lock.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     struct stat info {};
-    if (lockFd_ < 0 || ::fstat(lockFd_, &info) != 0 || !S_ISREG(info.st_mode) ||
+    if (!lockFd_.isOpen() || ::fstat(lockFd_.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
         info.st_uid != ::geteuid()) {
         releaseLock();
         return Claim::Unavailable;
     }
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(lockFd_.get(), LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         releaseLock();
         return held ? Claim::AnotherRuns : Claim::Unavailable;
@@ -270,18 +252,17 @@ bool InstanceChannel::listen()
     if (!socketAddress(socketPath(), address)) {
         return false;
     }
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (!fd.isOpen()) {
         return false;
     }
     // Whatever socket is there was left by an instance that no longer holds the lock.
     ::unlink(address.sun_path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd, backlog) != 0) {
-        ::close(fd);
+    if (::bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, 0600) != 0 || ::listen(fd.get(), backlog) != 0) {
         return false;
     }
-    listenFd_ = fd;
+    listenFd_ = std::move(fd);
     // Made now: once the descriptors have run out, no timer could be had.
     expiry_ = new Timer(this);
     expiry_->setAction([this] { expireConnections(); });
@@ -292,23 +273,20 @@ bool InstanceChannel::listen()
         acceptConnections();
     });
     listenNotifier_ = new FdNotifier(
-        listenFd_, [this] { acceptConnections(); }, this);
+        listenFd_.get(), [this] { acceptConnections(); }, this);
     return true;
 }
 
 void InstanceChannel::releaseLock()
 {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-        lockFd_ = -1;
-    }
+    lockFd_.reset();
 }
 
 void InstanceChannel::acceptConnections()
 {
     for (;;) {
-        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
+        UniqueFd fd(::accept4(listenFd_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+        if (!fd.isOpen()) {
             switch (errno) {
             case EINTR:
             case ECONNABORTED:
@@ -330,16 +308,15 @@ void InstanceChannel::acceptConnections()
                 return;
             }
         }
-        if (!fromThisUser(fd)) {
-            ::close(fd);
+        if (!fromThisUser(fd.get())) {
             continue;
         }
         auto connection = std::make_unique<Connection>();
         Connection* added = connection.get();
-        added->fd = fd;
+        added->fd = std::move(fd);
         added->deadline = QDeadlineTimer(connectionTimeoutMs_);
         added->notifier = new FdNotifier(
-            fd, [this, added] { readFrom(added); }, this);
+            added->fd.get(), [this, added] { readFrom(added); }, this);
         connections_.push_back(std::move(connection));
         if (connections_.size() > size_t(maxConnections)) {
             finish(connections_.front().get());
@@ -362,7 +339,7 @@ void InstanceChannel::readFrom(Connection* connection)
                          : headerBytes + qFromBigEndian<quint32>(got.constData()) - got.size();
         }
         QByteArray chunk(wanted, Qt::Uninitialized);
-        const ssize_t count = ::recv(connection->fd, chunk.data(), size_t(wanted), 0);
+        const ssize_t count = ::recv(connection->fd.get(), chunk.data(), size_t(wanted), 0);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -399,8 +376,8 @@ bool InstanceChannel::takeMessage(Connection* connection)
     char more = 0;
     // A sender that does not wait for the answer is no launch of this program.
     if (connection->paths.isEmpty() ||
-        ::recv(connection->fd, &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
-        ::send(connection->fd, &ready, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
+        ::recv(connection->fd.get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
+        ::send(connection->fd.get(), &ready, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
         return false;
     }
     connection->answered = true;
@@ -414,10 +391,10 @@ void InstanceChannel::finish(Connection* connection)
     if (connection->answered) {
         // Once reading is shut the sender cannot confirm any more; a confirmation it sent
         // before is read.
-        ::shutdown(connection->fd, SHUT_RD);
+        ::shutdown(connection->fd.get(), SHUT_RD);
         char byte = 0;
         confirmedBeforeTheEnd =
-            ::recv(connection->fd, &byte, 1, MSG_DONTWAIT) == 1 && byte == confirmed;
+            ::recv(connection->fd.get(), &byte, 1, MSG_DONTWAIT) == 1 && byte == confirmed;
     }
     close(connection, confirmedBeforeTheEnd);
 }
@@ -448,7 +425,6 @@ void InstanceChannel::close(Connection* connection, bool confirmedByTheSender)
     // Its notifier may be the one calling.
     connection->notifier->setEnabled(false);
     connection->notifier->deleteLater();
-    ::close(connection->fd);
     const auto found =
         std::find_if(connections_.begin(), connections_.end(),
                      [connection](const auto& kept) { return kept.get() == connection; });
@@ -510,16 +486,15 @@ bool InstanceChannel::send(const QByteArray& message, const QDeadlineTimer& dead
     if (!socketAddress(socketPath(), address)) {
         return false;
     }
-    std::unique_ptr<Descriptor> socket;
+    UniqueFd socket;
     // The running instance may be between taking its lock and listening, or too busy to take
     // connections from its queue.
     for (;;) {
-        socket = std::make_unique<Descriptor>(
-            ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-        if (socket->get() < 0) {
+        socket.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        if (!socket.isOpen()) {
             return false;
         }
-        if (::connect(socket->get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
             0) {
             break;
         }
@@ -529,7 +504,7 @@ bool InstanceChannel::send(const QByteArray& message, const QDeadlineTimer& dead
         }
         QThread::msleep(retryPauseMs);
     }
-    const int fd = socket->get();
+    const int fd = socket.get();
     // Whoever listens there gets no path unless it is the same user.
     if (!fromThisUser(fd)) {
         return false;

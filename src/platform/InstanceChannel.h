@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QList>
@@ -76,8 +78,8 @@ private:
     QString folder_;
     // Ends the names of the display's lock and socket.
     QString displaySuffix_;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
+    UniqueFd lockFd_;
+    UniqueFd listenFd_;
     FdNotifier* listenNotifier_ = nullptr;
     // Ends the connections that took too long, the oldest first.
     Timer* expiry_ = nullptr;

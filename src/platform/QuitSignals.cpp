@@ -13,13 +13,14 @@
 namespace {
 
 constexpr std::array quitSignals{SIGTERM, SIGINT, SIGHUP};
-int pipeEnds[2] = {-1, -1};
+// The end that the handler writes to, where a handler can reach it.
+int signalledEnd = -1;
 
 void onSignal(int)
 {
     const int saved = errno;
     const char byte = 1;
-    [[maybe_unused]] const ssize_t ignored = ::write(pipeEnds[0], &byte, 1);
+    [[maybe_unused]] const ssize_t ignored = ::write(signalledEnd, &byte, 1);
     errno = saved;
 }
 
@@ -44,18 +45,22 @@ void QuitSignals::holdBack()
 QuitSignals::QuitSignals(std::function<void()> onQuit, QObject* parent)
     : QObject(parent), onQuit_(std::move(onQuit))
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pipeEnds) != 0) {
+    int ends[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, ends) != 0) {
         throw std::system_error(errno, std::generic_category(), "socketpair");
     }
+    writeEnd_.reset(ends[0]);
+    readEnd_.reset(ends[1]);
     notifier_ = new FdNotifier(
-        pipeEnds[1],
+        readEnd_.get(),
         [this] {
             char bytes[16];
-            while (::read(pipeEnds[1], bytes, sizeof bytes) > 0) {
+            while (::read(readEnd_.get(), bytes, sizeof bytes) > 0) {
             }
             onQuit_();
         },
         this);
+    signalledEnd = writeEnd_.get();
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -75,7 +80,5 @@ QuitSignals::~QuitSignals()
         sigaction(signal, &action, nullptr);
     }
     delete notifier_;
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    pipeEnds[0] = pipeEnds[1] = -1;
+    signalledEnd = -1;
 }

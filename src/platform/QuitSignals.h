@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QObject>
 #include <functional>
 
@@ -19,5 +21,8 @@ public:
 
 private:
     std::function<void()> onQuit_;
+    // The handler writes a byte to one end of a socket pair; the main thread reads the other.
+    UniqueFd writeEnd_;
+    UniqueFd readEnd_;
     FdNotifier* notifier_ = nullptr;
 };

@@ -90,26 +90,18 @@ void decodeInto(QString& text, const char* bytes, qsizetype size)
 TextInputStream::TextInputStream(const QString& path) : path_(path)
 {
     // Without O_NONBLOCK, opening a FIFO waits for a writer; the type is checked once it is open.
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_.reset(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd_.isOpen()) {
         throw IOException(errno, path_);
     }
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
-        const int error = errno;
-        close();
-        throw IOException(error, path_);
+    if (::fstat(fd_.get(), &info) != 0) {
+        throw IOException(errno, path_);
     }
     if (!S_ISREG(info.st_mode)) {
-        close();
         refuseNotRegular(info.st_mode, path_);
     }
     size_ = info.st_size;
-}
-
-TextInputStream::~TextInputStream()
-{
-    close();
 }
 
 bool TextInputStream::fill()
@@ -130,7 +122,7 @@ bool TextInputStream::fill()
     buffer_.resize(kept + wanted);
     ssize_t count;
     do {
-        count = ::read(fd_, buffer_.data() + kept, size_t(wanted));
+        count = ::read(fd_.get(), buffer_.data() + kept, size_t(wanted));
     } while (count < 0 && errno == EINTR);
     if (count < 0) {
         const int error = errno;
@@ -189,10 +181,7 @@ QString TextInputStream::readLine()
 
 void TextInputStream::close()
 {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    fd_.reset();
 }
 
 TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(path)
@@ -216,8 +205,8 @@ TextOutputStream::TextOutputStream(const QString& path, Device device) : path_(p
 bool TextOutputStream::createTemporary()
 {
     QByteArray temporary = temporaryBeside(target_);
-    fd_ = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_.reset(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd_.isOpen()) {
         return false;
     }
     route_ = Route::Temporary;
@@ -227,7 +216,7 @@ bool TextOutputStream::createTemporary()
 
 void TextOutputStream::giveTemporaryMode(mode_t mode)
 {
-    if (fchmod(fd_, mode) != 0) {
+    if (fchmod(fd_.get(), mode) != 0) {
         failAndAbandon();
     }
 }
@@ -236,18 +225,17 @@ void TextOutputStream::replaceFile(mode_t mode)
 {
     // Opened for writing first: a file that the user may not write is refused, as writing it in
     // place would be, where the rename would replace it.
-    const int target = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (target < 0) {
+    UniqueFd target(::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!target.isOpen()) {
         throw IOException(errno, path_);
     }
     // It could have been swapped for something else since it was looked at.
     struct stat info {};
-    if (::fstat(target, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(target);
+    if (::fstat(target.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         refuseNotRegular(info.st_mode, path_);
     }
     if (createTemporary()) {
-        ::close(target);
+        target.reset();
         giveTemporaryMode(mode);
         return;
     }
@@ -255,31 +243,29 @@ void TextOutputStream::replaceFile(mode_t mode)
     // A folder that takes no new file (read-only to the user, or immutable) may still hold a file
     // that the user may write: that one is written in place.
     if (error != EACCES && error != EPERM) {
-        ::close(target);
         throw IOException(error, path_);
     }
-    fd_ = target;
+    fd_ = std::move(target);
     route_ = Route::InPlace;
 }
 
 void TextOutputStream::openDevice()
 {
-    fd_ = ::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
+    fd_.reset(::open(target_.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd_.isOpen()) {
         throw IOException(errno, path_);
     }
     route_ = Route::Device;
     // The device could have been swapped for something else since it was looked at.
     struct stat info {};
-    if (::fstat(fd_, &info) != 0 || !S_ISCHR(info.st_mode)) {
-        ::close(std::exchange(fd_, -1));
+    if (::fstat(fd_.get(), &info) != 0 || !S_ISCHR(info.st_mode)) {
         throw IOException(EINVAL, path_);
     }
 }
 
 TextOutputStream::~TextOutputStream()
 {
-    if (fd_ >= 0) {
+    if (fd_.isOpen()) {
         abandon();
     }
 }
@@ -288,14 +274,14 @@ TextOutputStream::~TextOutputStream()
 void TextOutputStream::setMacType(const QString& type)
 {
     if (route_ != Route::Device) {
-        Files::setMacType(fd_, type);
+        Files::setMacType(fd_.get(), type);
     }
 }
 
 void TextOutputStream::setMacCreator(const QString& creator)
 {
     if (route_ != Route::Device) {
-        Files::setMacCreator(fd_, creator);
+        Files::setMacCreator(fd_.get(), creator);
     }
 }
 
@@ -318,7 +304,7 @@ void TextOutputStream::flush()
     qsizetype written = 0;
     while (written < buffer_.size()) {
         const ssize_t count =
-            ::write(fd_, buffer_.constData() + written, size_t(buffer_.size() - written));
+            ::write(fd_.get(), buffer_.constData() + written, size_t(buffer_.size() - written));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -332,29 +318,28 @@ void TextOutputStream::flush()
 
 void TextOutputStream::close()
 {
-    if (fd_ < 0) {
+    if (!fd_.isOpen()) {
         return;
     }
     flush();
     if (route_ == Route::InPlace) {
         // What the file held beyond what was written goes.
-        const off_t end = ::lseek(fd_, 0, SEEK_CUR);
-        if (end < 0 || ::ftruncate(fd_, end) != 0 || ::fsync(fd_) != 0) {
+        const off_t end = ::lseek(fd_.get(), 0, SEEK_CUR);
+        if (end < 0 || ::ftruncate(fd_.get(), end) != 0 || ::fsync(fd_.get()) != 0) {
             failAndAbandon();
         }
     }
     if (route_ != Route::Temporary) {
         // Nothing to rename; a device takes what it is given and has nothing to sync.
-        if (::close(std::exchange(fd_, -1)) != 0) {
+        if (!fd_.close()) {
             throw IOException(errno, path_);
         }
         return;
     }
-    if (::fsync(fd_) != 0) {
+    if (::fsync(fd_.get()) != 0) {
         failAndAbandon();
     }
-    const int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0 || ::rename(temporaryPath_.constData(), target_.constData()) != 0) {
+    if (!fd_.close() || ::rename(temporaryPath_.constData(), target_.constData()) != 0) {
         const int error = errno;
         ::unlink(temporaryPath_.constData());
         throw IOException(error, path_);
@@ -370,8 +355,7 @@ void TextOutputStream::failAndAbandon()
 
 void TextOutputStream::abandon()
 {
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
     if (route_ == Route::Temporary) {
         ::unlink(temporaryPath_.constData());
     }

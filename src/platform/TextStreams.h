@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -19,7 +21,6 @@ public:
     // Throws IOException when the file cannot be opened or is not a regular file (EISDIR for a
     // folder, EINVAL for anything else).
     explicit TextInputStream(const QString& path);
-    ~TextInputStream();
     TextInputStream(const TextInputStream&) = delete;
     TextInputStream& operator=(const TextInputStream&) = delete;
 
@@ -38,7 +39,7 @@ private:
     bool fill();
 
     QString path_;
-    int fd_ = -1;
+    UniqueFd fd_;
     qint64 size_ = 0;
     qint64 consumed_ = 0;
     QByteArray buffer_;
@@ -93,6 +94,6 @@ private:
     QByteArray target_;
     Route route_ = Route::Temporary;
     QByteArray temporaryPath_;
-    int fd_ = -1;
+    UniqueFd fd_;
     QByteArray buffer_;
 };

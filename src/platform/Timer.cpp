@@ -35,14 +35,14 @@ timespec fromNanos(std::int64_t nanos)
 
 } // namespace
 
-Timer::Timer(QObject* parent) : QObject(parent)
+Timer::Timer(QObject* parent)
+    : QObject(parent), fd_(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
 {
-    fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ < 0) {
+    if (!fd_.isOpen()) {
         throw std::system_error(errno, std::generic_category(), "timerfd_create");
     }
     notifier_ = new FdNotifier(
-        fd_, [this] { expired(); }, this);
+        fd_.get(), [this] { expired(); }, this);
 }
 
 Timer* Timer::create(QObject* parent, const char* name, int period, std::function<void()> action)
@@ -56,8 +56,8 @@ Timer* Timer::create(QObject* parent, const char* name, int period, std::functio
 
 Timer::~Timer()
 {
+    // The notifier lets go of the descriptor before it is closed.
     delete notifier_;
-    ::close(fd_);
 }
 
 void Timer::setMode(Mode mode)
@@ -90,7 +90,7 @@ void Timer::arm()
         }
     }
     // Only a broken descriptor fails here; a timer that says it runs must then not keep quiet.
-    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) {
+    if (timerfd_settime(fd_.get(), TFD_TIMER_ABSTIME, &schedule, nullptr) != 0) {
         throw std::system_error(errno, std::generic_category(), "timerfd_settime");
     }
 }
@@ -98,7 +98,8 @@ void Timer::arm()
 void Timer::expired()
 {
     std::uint64_t ticks = 0;
-    if (::read(fd_, &ticks, sizeof ticks) != sizeof ticks || ticks == 0 || mode_ == Mode::Off) {
+    if (::read(fd_.get(), &ticks, sizeof ticks) != sizeof ticks || ticks == 0 ||
+        mode_ == Mode::Off) {
         return;
     }
     if (mode_ == Mode::Single) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UniqueFd.h"
+
 #include <QObject>
 #include <functional>
 
@@ -38,7 +40,7 @@ private:
     Mode mode_ = Mode::Off;
     int period_ = 1000;
     std::function<void()> action_;
-    int fd_ = -1;
+    UniqueFd fd_;
     FdNotifier* notifier_ = nullptr;
     // Bumped at every (re)arming, so a catch-up run stops when an action restarts the timer.
     quint64 generation_ = 0;

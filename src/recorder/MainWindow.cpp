@@ -123,7 +123,7 @@ Canvas* MainWindow::createCanvas(const char* name, int left, const QString& help
     auto* canvas = new Canvas(strip_);
     canvas->setObjectName(QLatin1String(name));
     canvas->setHelpTag(helpTag);
-    canvas->setBackdrop(picture);
+    canvas->setBackdrop(std::move(picture));
     canvas->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
     return canvas;
 }

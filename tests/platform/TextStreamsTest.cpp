@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -413,6 +415,12 @@ QString fifo(const QString& folder)
     return path;
 }
 
+std::ptrdiff_t openDescriptors()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                         std::filesystem::directory_iterator());
+}
+
 void expectIOException(const std::function<void()>& open, const QString& path, int expectedErrno,
                        const char* name)
 {
@@ -425,7 +433,8 @@ void expectIOException(const std::function<void()>& open, const QString& path, i
     }
 }
 
-// Opens each case's path inside the folder and expects the case's errno. Skips the test when
+// Opens each case's path inside the folder and expects the case's errno, and no descriptor left
+// open: a stream that refuses what it opened (a folder, a FIFO) closes it. Skips the test when
 // root cannot act as nobody for the cases that need it.
 void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& cases,
                       const std::function<void(const QString&)>& open)
@@ -436,7 +445,9 @@ void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& c
     for (const OpenErrorCase& c : cases) {
         const QString path = c.prepare(folder);
         if (!runUnprivilegedIf(c.needsUnprivileged, [&] {
+                const std::ptrdiff_t before = openDescriptors();
                 expectIOException([&] { open(path); }, path, c.expectedErrno, c.name);
+                EXPECT_EQ(openDescriptors(), before) << c.name << ": a descriptor was left open";
             })) {
             notRun << QLatin1String(c.name);
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/InputState.h"
+#include "InputState.h"
 
 #include <QtGlobal>
 #include <array>

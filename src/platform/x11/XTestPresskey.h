@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PresskeyMBS.h"
+#include "PresskeyMBS.h"
 
 class X11Connection;
 
