@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -167,10 +168,7 @@ InstanceChannel::~InstanceChannel()
         close(connections_.front().get(), false);
     }
     // The socket goes first, so that a lock found free never stands beside a live socket.
-    if (listenFd_.isOpen()) {
-        ::unlink(encoded(socketPath()).constData());
-        listenFd_.reset();
-    }
+    stopListening();
     releaseLock();
 }
 
@@ -239,7 +237,14 @@ InstanceChannel::Claim InstanceChannel::claim()
         releaseLock();
         return held ? Claim::AnotherRuns : Claim::Unavailable;
     }
-    if (!listen()) {
+    bool listening = false;
+    try {
+        listening = listen();
+    } catch (const std::system_error&) {
+        // No timer could be had: out of descriptors, the channel could not keep its bounds.
+        stopListening();
+    }
+    if (!listening) {
         releaseLock();
         return Claim::Unavailable;
     }
@@ -275,6 +280,20 @@ bool InstanceChannel::listen()
     listenNotifier_ = new FdNotifier(
         listenFd_.get(), [this] { acceptConnections(); }, this);
     return true;
+}
+
+void InstanceChannel::stopListening()
+{
+    delete listenNotifier_;
+    listenNotifier_ = nullptr;
+    delete resume_;
+    resume_ = nullptr;
+    delete expiry_;
+    expiry_ = nullptr;
+    if (listenFd_.isOpen()) {
+        ::unlink(encoded(socketPath()).constData());
+        listenFd_.reset();
+    }
 }
 
 void InstanceChannel::releaseLock()

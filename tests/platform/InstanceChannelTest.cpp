@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -643,6 +644,82 @@ TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(received, Paths{"/tmp/meanwhile.mimxd"});
     EXPECT_TRUE(QFileInfo::exists(running.socketPath()));
+}
+
+// Every descriptor the process may have but spare is taken, until it goes.
+class Crowded {
+public:
+    explicit Crowded(int spare)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(lowest) + 16;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            taken_.push_back(fd);
+        }
+        for (int i = 0; i < spare; ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~Crowded()
+    {
+        for (const int fd : taken_) {
+            ::close(fd);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    Crowded(const Crowded&) = delete;
+    Crowded& operator=(const Crowded&) = delete;
+
+    // How many descriptors can be had now.
+    static int spare()
+    {
+        std::vector<int> opened;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            opened.push_back(fd);
+        }
+        for (const int fd : opened) {
+            ::close(fd);
+        }
+        return int(opened.size());
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+TEST(InstanceChannelDescriptorsTest, ClaimWithoutRoomForItsTimersLeavesTheChannelFree)
+{
+    // A claim with room first, and the error a timer throws: the sanitizers check a type they
+    // meet for the first time through a pipe of their own, which they could not have among the
+    // crowd.
+    {
+        InstanceChannel roomy(QStringLiteral("Roomy"), {});
+        ASSERT_EQ(roomy.claim(), InstanceChannel::Claim::Listening);
+        const std::system_error error(EMFILE, std::generic_category(), "timerfd_create");
+        EXPECT_EQ(error.code().value(), EMFILE);
+    }
+    // The lock and the socket fit; the first or the second timer does not.
+    for (const int spare : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << spare << " descriptors to spare");
+        const QString name = QStringLiteral("Crowded%1").arg(spare);
+        InstanceChannel crowded(name, {});
+        {
+            const Crowded few(spare);
+            InstanceChannel::Claim claim = InstanceChannel::Claim::Listening;
+            EXPECT_NO_THROW(claim = crowded.claim());
+            EXPECT_EQ(claim, InstanceChannel::Claim::Unavailable);
+            EXPECT_EQ(Crowded::spare(), spare) << "descriptors kept by the failed claim";
+        }
+        EXPECT_FALSE(QFileInfo::exists(crowded.socketPath()));
+        InstanceChannel next(name, {});
+        EXPECT_EQ(next.claim(), InstanceChannel::Claim::Listening);
+    }
 }
 
 TEST_F(InstanceChannelTest, AnotherUserIsRefusedEvenWhereTheSocketIsOpenToAll)
