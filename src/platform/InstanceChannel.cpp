@@ -310,6 +310,9 @@ void InstanceChannel::acceptConnections()
             case EINTR:
             case ECONNABORTED:
                 continue;
+            case EAGAIN:
+                // No connection waits.
+                return;
             case EMFILE:
             case ENFILE:
             case ENOBUFS:
@@ -320,12 +323,15 @@ void InstanceChannel::acceptConnections()
                     finish(connections_.front().get());
                     continue;
                 }
-                listenNotifier_->setEnabled(false);
-                resume_->setMode(Timer::Mode::Single);
-                return;
+                break;
             default:
-                return;
+                // Whatever else it is may not pass by itself either: tried again at once, it
+                // would keep the loop busy.
+                break;
             }
+            listenNotifier_->setEnabled(false);
+            resume_->setMode(Timer::Mode::Single);
+            return;
         }
         if (!fromThisUser(fd.get())) {
             continue;
