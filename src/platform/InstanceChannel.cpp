@@ -153,8 +153,10 @@ struct InstanceChannel::Connection {
     FdNotifier* notifier = nullptr;
     QDeadlineTimer deadline;
     QByteArray received;
+    // Set once the message is taken and answered.
     QList<QByteArray> paths;
-    bool answered = false;
+
+    bool answered() const { return !paths.isEmpty(); }
 };
 
 InstanceChannel::InstanceChannel(const QString& name, const QByteArray& display, QObject* parent)
@@ -357,7 +359,7 @@ void InstanceChannel::readFrom(Connection* connection)
     for (;;) {
         // Never more than the message still owes, so that nothing sent after it is read early.
         qsizetype wanted = 1;
-        if (!connection->answered) {
+        if (!connection->answered()) {
             const QByteArray& got = connection->received;
             wanted = got.size() < headerBytes
                          ? headerBytes - got.size()
@@ -371,7 +373,7 @@ void InstanceChannel::readFrom(Connection* connection)
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return;
         }
-        if (count <= 0 || connection->answered) {
+        if (count <= 0 || connection->answered()) {
             // The end, an error, or the last byte: whether the sender confirmed.
             close(connection, count == 1 && chunk[0] == confirmed);
             return;
@@ -397,15 +399,14 @@ bool InstanceChannel::takeMessage(Connection* connection)
     if (got.size() < headerBytes + qsizetype(length)) {
         return true;
     }
-    connection->paths = pathsIn(got.mid(headerBytes));
+    QList<QByteArray> paths = pathsIn(got.mid(headerBytes));
     char more = 0;
     // A sender that does not wait for the answer is no launch of this program.
-    if (connection->paths.isEmpty() ||
-        ::recv(connection->fd.get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
+    if (paths.isEmpty() || ::recv(connection->fd.get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
         ::send(connection->fd.get(), &ready, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
         return false;
     }
-    connection->answered = true;
+    connection->paths = std::move(paths);
     connection->received.clear();
     return true;
 }
@@ -413,7 +414,7 @@ bool InstanceChannel::takeMessage(Connection* connection)
 void InstanceChannel::finish(Connection* connection)
 {
     bool confirmedBeforeTheEnd = false;
-    if (connection->answered) {
+    if (connection->answered()) {
         // Once reading is shut the sender cannot confirm any more; a confirmation it sent
         // before is read.
         ::shutdown(connection->fd.get(), SHUT_RD);
@@ -434,7 +435,7 @@ void InstanceChannel::close(Connection* connection, bool confirmedByTheSender)
             if (kept.get() == connection) {
                 break;
             }
-            if (kept->answered) {
+            if (kept->answered()) {
                 older.push_back(kept.get());
             }
         }
