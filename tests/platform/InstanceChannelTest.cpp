@@ -28,16 +28,6 @@ namespace {
 
 using Paths = QList<QByteArray>;
 
-// Waits, serving the event loop, until the blocking call running on a thread of its own ends.
-template <typename T> T served(std::future<T>& result)
-{
-    const bool ended = waitUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000);
-    EXPECT_TRUE(ended) << "the blocking call did not end";
-    return ended ? result.get() : T{};
-}
-
 // Two instances of one program in one process: the first listens, the second hands over.
 class InstanceChannelTest : public testing::Test {
 protected:
@@ -50,10 +40,8 @@ protected:
     // Runs the blocking hand-over on a thread of its own while this one serves the channel.
     qsizetype handOver(const InstanceChannel& channel, const Paths& paths, int timeoutMs = 5000)
     {
-        auto result =
-            std::async(std::launch::async, [&] { return channel.handOver(paths, timeoutMs); });
         const qsizetype before = received.size();
-        const qsizetype taken = served(result);
+        const qsizetype taken = runBlocking([&] { return channel.handOver(paths, timeoutMs); });
         EXPECT_TRUE(waitUntil([&] { return received.size() >= before + taken; }));
         return taken;
     }
@@ -232,8 +220,7 @@ TEST_F(InstanceChannelTest, SocketLeftByACrashDoesNotStopTheNextLaunch)
     next.onDocument([&](const QByteArray& path) { got.append(path); });
     InstanceChannel second(QStringLiteral("Crashed"), {});
     ASSERT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
-    auto result = std::async(std::launch::async, [&] { return second.handOver({"/a.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return second.handOver({"/a.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, Paths{"/a.mimxd"});
 }
@@ -335,8 +322,7 @@ TEST(InstanceChannelDisplayTest, EachDisplayHasAChannelOfItsOwn)
     second.onDocument([&](const QByteArray& path) { onSecond.append(path); });
     InstanceChannel later(QStringLiteral("Displays"), ":1.0");
     ASSERT_EQ(later.claim(), InstanceChannel::Claim::AnotherRuns);
-    auto result = std::async(std::launch::async, [&] { return later.handOver({"/a.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return later.handOver({"/a.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !onFirst.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(onFirst, Paths{"/a.mimxd"});
@@ -383,8 +369,7 @@ TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTru
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(inFolder("theirs"))));
     const InstanceChannel later(name, {});
-    auto result = std::async(std::launch::async, [&] { return later.handOver({"/secret.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return later.handOver({"/secret.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, Paths{"/secret.mimxd"});
     EXPECT_EQ(theirs.firstSent(), std::nullopt) << "the other user's socket was reached";
