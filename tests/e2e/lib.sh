@@ -30,9 +30,13 @@ E2E_MOUNTS=()
 # Polls are bounded by tries of E2E_POLL seconds each; generous so a loaded CI host still passes.
 E2E_POLL=0.05
 E2E_TRIES=400
+# The exit code that CTest counts as a skip, and the checks of the test that could not run here.
+E2E_SKIP_CODE=77
+E2E_NOT_RUN=()
+E2E_SKIPPING=
 
 e2e_cleanup() {
-    local pid tries mount
+    local status=$? pid tries mount
     # Cleanup must run to the end whatever fails inside it.
     set +e
     for pid in "${E2E_PIDS[@]}"; do
@@ -49,6 +53,10 @@ e2e_cleanup() {
         umount "$mount"
     done
     rm -rf "$E2E_TMP"
+    # Only e2e_pass skips: a command that failed with the same code fails the test.
+    if ((status == E2E_SKIP_CODE)) && [[ -z $E2E_SKIPPING ]]; then
+        exit 1
+    fi
 }
 trap e2e_cleanup EXIT
 # Turn a stop request into an ordinary exit so the EXIT trap still runs.
@@ -82,6 +90,28 @@ e2e_fail() {
         fi
     } >&2
     exit 1
+}
+
+# Notes that the checks described by WHAT cannot run here.
+e2e_not_run() {
+    echo "SKIP $1"
+    E2E_NOT_RUN+=("$1")
+}
+
+# Ends a test whose checks passed: with PASS, or, when some could not run, by saying that those
+# that ran passed and naming the others, with the exit code of a skip.
+e2e_pass() {
+    local checks
+    if ((${#E2E_NOT_RUN[@]} == 0)); then
+        echo "PASS"
+        exit 0
+    fi
+    echo "PASS of the checks that ran; not run:"
+    for checks in "${E2E_NOT_RUN[@]}"; do
+        echo "  $checks"
+    done
+    E2E_SKIPPING=1
+    exit "$E2E_SKIP_CODE"
 }
 
 # True while PID is a live process; a zombie child counts as ended.
