@@ -54,8 +54,9 @@ void askForTurn()
     if (turnAsked_ || nextDeliverable() == posted().end()) {
         return;
     }
-    turnAsked_ = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), deliverNext, Qt::QueuedConnection);
+    // Without an application object nothing is queued: the next post asks again.
+    turnAsked_ =
+        QMetaObject::invokeMethod(QCoreApplication::instance(), deliverNext, Qt::QueuedConnection);
 }
 
 void deliverNext()

@@ -7,7 +7,8 @@ class QObject;
 
 // Where the program's code is called from the event loop. Qt's widget code is built without
 // exceptions and cannot unwind cleanly, so each call is guarded here and whatever escapes it
-// goes to the handler the application installed; the event loop goes on.
+// goes to the handler the application installed; the event loop goes on. Holds and posts belong
+// to the main thread: the work waits in a list that nothing guards.
 namespace Events {
 
 using UnhandledExceptionHandler = std::function<void(std::exception_ptr)>;

@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -152,8 +153,10 @@ struct InstanceChannel::Connection {
     FdNotifier* notifier = nullptr;
     QDeadlineTimer deadline;
     QByteArray received;
+    // Set once the message is taken and answered.
     QList<QByteArray> paths;
-    bool answered = false;
+
+    bool answered() const { return !paths.isEmpty(); }
 };
 
 InstanceChannel::InstanceChannel(const QString& name, const QByteArray& display, QObject* parent)
@@ -167,10 +170,7 @@ InstanceChannel::~InstanceChannel()
         close(connections_.front().get(), false);
     }
     // The socket goes first, so that a lock found free never stands beside a live socket.
-    if (listenFd_.isOpen()) {
-        ::unlink(encoded(socketPath()).constData());
-        listenFd_.reset();
-    }
+    stopListening();
     releaseLock();
 }
 
@@ -239,7 +239,14 @@ InstanceChannel::Claim InstanceChannel::claim()
         releaseLock();
         return held ? Claim::AnotherRuns : Claim::Unavailable;
     }
-    if (!listen()) {
+    bool listening = false;
+    try {
+        listening = listen();
+    } catch (const std::system_error&) {
+        // No timer could be had: out of descriptors, the channel could not keep its bounds.
+        stopListening();
+    }
+    if (!listening) {
         releaseLock();
         return Claim::Unavailable;
     }
@@ -277,6 +284,20 @@ bool InstanceChannel::listen()
     return true;
 }
 
+void InstanceChannel::stopListening()
+{
+    delete listenNotifier_;
+    listenNotifier_ = nullptr;
+    delete resume_;
+    resume_ = nullptr;
+    delete expiry_;
+    expiry_ = nullptr;
+    if (listenFd_.isOpen()) {
+        ::unlink(encoded(socketPath()).constData());
+        listenFd_.reset();
+    }
+}
+
 void InstanceChannel::releaseLock()
 {
     lockFd_.reset();
@@ -291,6 +312,9 @@ void InstanceChannel::acceptConnections()
             case EINTR:
             case ECONNABORTED:
                 continue;
+            case EAGAIN:
+                // No connection waits.
+                return;
             case EMFILE:
             case ENFILE:
             case ENOBUFS:
@@ -301,12 +325,15 @@ void InstanceChannel::acceptConnections()
                     finish(connections_.front().get());
                     continue;
                 }
-                listenNotifier_->setEnabled(false);
-                resume_->setMode(Timer::Mode::Single);
-                return;
+                break;
             default:
-                return;
+                // Whatever else it is may not pass by itself either: tried again at once, it
+                // would keep the loop busy.
+                break;
             }
+            listenNotifier_->setEnabled(false);
+            resume_->setMode(Timer::Mode::Single);
+            return;
         }
         if (!fromThisUser(fd.get())) {
             continue;
@@ -332,7 +359,7 @@ void InstanceChannel::readFrom(Connection* connection)
     for (;;) {
         // Never more than the message still owes, so that nothing sent after it is read early.
         qsizetype wanted = 1;
-        if (!connection->answered) {
+        if (!connection->answered()) {
             const QByteArray& got = connection->received;
             wanted = got.size() < headerBytes
                          ? headerBytes - got.size()
@@ -346,7 +373,7 @@ void InstanceChannel::readFrom(Connection* connection)
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             return;
         }
-        if (count <= 0 || connection->answered) {
+        if (count <= 0 || connection->answered()) {
             // The end, an error, or the last byte: whether the sender confirmed.
             close(connection, count == 1 && chunk[0] == confirmed);
             return;
@@ -372,15 +399,14 @@ bool InstanceChannel::takeMessage(Connection* connection)
     if (got.size() < headerBytes + qsizetype(length)) {
         return true;
     }
-    connection->paths = pathsIn(got.mid(headerBytes));
+    QList<QByteArray> paths = pathsIn(got.mid(headerBytes));
     char more = 0;
     // A sender that does not wait for the answer is no launch of this program.
-    if (connection->paths.isEmpty() ||
-        ::recv(connection->fd.get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
+    if (paths.isEmpty() || ::recv(connection->fd.get(), &more, 1, MSG_PEEK | MSG_DONTWAIT) >= 0 ||
         ::send(connection->fd.get(), &ready, 1, MSG_NOSIGNAL | MSG_DONTWAIT) != 1) {
         return false;
     }
-    connection->answered = true;
+    connection->paths = std::move(paths);
     connection->received.clear();
     return true;
 }
@@ -388,7 +414,7 @@ bool InstanceChannel::takeMessage(Connection* connection)
 void InstanceChannel::finish(Connection* connection)
 {
     bool confirmedBeforeTheEnd = false;
-    if (connection->answered) {
+    if (connection->answered()) {
         // Once reading is shut the sender cannot confirm any more; a confirmation it sent
         // before is read.
         ::shutdown(connection->fd.get(), SHUT_RD);
@@ -409,7 +435,7 @@ void InstanceChannel::close(Connection* connection, bool confirmedByTheSender)
             if (kept.get() == connection) {
                 break;
             }
-            if (kept->answered) {
+            if (kept->answered()) {
                 older.push_back(kept.get());
             }
         }

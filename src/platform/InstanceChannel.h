@@ -65,6 +65,7 @@ private:
     bool makePrivateFolder() const;
     void removeForeignEntries() const;
     bool listen();
+    void stopListening();
     void acceptConnections();
     void readFrom(Connection* connection);
     bool takeMessage(Connection* connection);

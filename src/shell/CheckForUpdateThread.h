@@ -40,5 +40,4 @@ private:
     static QString NewVersionAvailableMessage();
 
     int timeoutMs_;
-    HttpClient* client_ = nullptr;
 };

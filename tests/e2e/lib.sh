@@ -30,9 +30,13 @@ E2E_MOUNTS=()
 # Polls are bounded by tries of E2E_POLL seconds each; generous so a loaded CI host still passes.
 E2E_POLL=0.05
 E2E_TRIES=400
+# The exit code that CTest counts as a skip, and the checks of the test that could not run here.
+E2E_SKIP_CODE=77
+E2E_NOT_RUN=()
+E2E_SKIPPING=
 
 e2e_cleanup() {
-    local pid tries mount
+    local status=$? pid tries mount
     # Cleanup must run to the end whatever fails inside it.
     set +e
     for pid in "${E2E_PIDS[@]}"; do
@@ -49,6 +53,10 @@ e2e_cleanup() {
         umount "$mount"
     done
     rm -rf "$E2E_TMP"
+    # Only e2e_pass skips: a command that failed with the same code fails the test.
+    if ((status == E2E_SKIP_CODE)) && [[ -z $E2E_SKIPPING ]]; then
+        exit 1
+    fi
 }
 trap e2e_cleanup EXIT
 # Turn a stop request into an ordinary exit so the EXIT trap still runs.
@@ -82,6 +90,28 @@ e2e_fail() {
         fi
     } >&2
     exit 1
+}
+
+# Notes that the checks described by WHAT cannot run here.
+e2e_not_run() {
+    echo "SKIP $1"
+    E2E_NOT_RUN+=("$1")
+}
+
+# Ends a test whose checks passed: with PASS, or, when some could not run, by saying that those
+# that ran passed and naming the others, with the exit code of a skip.
+e2e_pass() {
+    local checks
+    if ((${#E2E_NOT_RUN[@]} == 0)); then
+        echo "PASS"
+        exit 0
+    fi
+    echo "PASS of the checks that ran; not run:"
+    for checks in "${E2E_NOT_RUN[@]}"; do
+        echo "  $checks"
+    done
+    E2E_SKIPPING=1
+    exit "$E2E_SKIP_CODE"
 }
 
 # True while PID is a live process; a zombie child counts as ended.
@@ -230,8 +260,16 @@ e2e_wait_focus() {
         e2e_fail "window $window never got the keyboard focus"
 }
 
-# Waits for a message box, the program's only visible window while it opens, dismisses it with
-# Return once it holds the keyboard focus, and waits until it has gone.
+# Dismisses the message box BOX with Return once it holds the keyboard focus, and waits until it
+# has gone.
+e2e_dismiss_box() {
+    e2e_wait_focus "$1"
+    xdotool key Return
+    e2e_wait_window_gone "$1"
+}
+
+# Waits for a message box, the program's only visible window while it opens, and dismisses it
+# (e2e_dismiss_box).
 e2e_dismiss_message() {
     local tries box=
     for ((tries = 0; tries < E2E_TRIES; tries++)); do
@@ -241,9 +279,49 @@ e2e_dismiss_message() {
     done
     [[ -n $box ]] || e2e_fail "no message box"
     [[ $(wc -l <<<"$box") -eq 1 ]] || e2e_fail "more than one window where a message box was expected"
-    e2e_wait_focus "$box"
-    xdotool key Return
-    e2e_wait_window_gone "$box"
+    e2e_dismiss_box "$box"
+}
+
+# Prints the program's /proc status FIELD in kB: VmRSS, its resident memory, or VmHWM, the most
+# it has been.
+e2e_memory_of_app() {
+    awk -v field="$1:" '$1 == field { print $2 }' "/proc/$APP_PID/status"
+}
+
+# Prints the program's visible windows other than its strip, the one 146 pixels wide, one a line.
+e2e_windows_beside_strip() {
+    local id geometry
+    for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
+        # A window gone meanwhile is none.
+        geometry=$(xdotool getwindowgeometry "$id" 2>/dev/null) || continue
+        [[ $geometry == *"Geometry: 146x"* ]] || echo "$id"
+    done
+}
+
+# Prints the id of the program's report of WHAT once it shows: its one visible window beside the
+# strip. Fails when more than one shows or the program ends first. With LIMIT_KB, a program whose
+# resident memory grows beyond it meanwhile is killed, so that a reader without bounds fails the
+# test instead of filling the machine's memory.
+e2e_wait_report() {
+    local what=$1 limit_kb=${2:-} tries rss boxes
+    for ((tries = 0; tries < E2E_TRIES; tries++)); do
+        e2e_running "$APP_PID" || e2e_fail "the program ended before its report of $what"
+        if [[ -n $limit_kb ]]; then
+            rss=$(e2e_memory_of_app VmRSS) || e2e_fail "the program ended before its report of $what"
+            if ((${rss:-0} > limit_kb)); then
+                kill -KILL "$APP_PID"
+                e2e_fail "the program grew to $rss kB before its report of $what"
+            fi
+        fi
+        boxes=$(e2e_windows_beside_strip)
+        if [[ -n $boxes ]]; then
+            [[ $(wc -l <<<"$boxes") -eq 1 ]] || e2e_fail "reports of $what up: ${boxes//$'\n'/ }"
+            echo "$boxes"
+            return 0
+        fi
+        sleep "$E2E_POLL"
+    done
+    e2e_fail "no report of $what"
 }
 
 # Answers the file dialog DIALOG with PATH, typed over the name it proposes once the dialog holds
@@ -404,17 +482,24 @@ e2e_wait_no_menu() {
     e2e_fail "a menu is still open"
 }
 
-# Opens the Edit menu of main window WID with a click at the left end of its menu bar, then the
-# Help menu with the Right key, which highlights the Help menu's first item.
+# Opens the Edit menu, then the Help menu with the Right key, which highlights the Help menu's
+# first item. OPENER is how Edit opens: main window WID, with a click at the left end of its menu
+# bar, or "alt", with Alt, after which the menu bar takes the keyboard, then Down. (Without a
+# window manager the keys go to the window under the pointer.)
 e2e_open_help_menu() {
-    e2e_click_in "$1" 10 5
+    if [[ $1 == alt ]]; then
+        xdotool key alt
+        xdotool key Down
+    else
+        e2e_click_in "$1" 10 5
+    fi
     e2e_wait_menu >/dev/null || exit 1
     xdotool key Right
     e2e_wait_menu >/dev/null || exit 1
 }
 
-# Chooses, on main window WID, the Help item STEPS down from the first one (separators are
-# skipped).
+# Chooses the Help item STEPS down from the first one (separators are skipped), the menu opened
+# by OPENER (e2e_open_help_menu).
 e2e_choose_help_item() {
     local i
     e2e_open_help_menu "$1"

@@ -7,23 +7,14 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 # shellcheck source=tests/e2e/probe.sh
 source "$(dirname "${BASH_SOURCE[0]}")/probe.sh"
+# shellcheck source=tests/e2e/documents.sh
+source "$(dirname "${BASH_SOURCE[0]}")/documents.sh"
 
 # Played at once, without a beep.
 printf 'WAITPLAY = 0\nBEEPPLAY = False\n' >"$XDG_CONFIG_HOME/Mimorix"
 
-# Writes a document of COUNT samples whose pointer runs right one pixel a sample from X,Y and
-# starts a row 10 pixels lower every 1000 samples.
-write_path() {
-    local file=$1 x=$2 y=$3 count=$4 i
-    for ((i = 0; i < count; i++)); do
-        printf '%d;%d;Up;Up;Up;Up;Up;-1\n' $((x + i % 1000)) $((y + i / 1000 * 10))
-    done >"$file"
-}
 mkdir "$E2E_TMP/docs"
-# Ends at 319,200.
-write_path "$E2E_TMP/docs/short.mimxd" 300 200 20
-# 30 seconds along y 100, 110 and 120, far from the strip in the middle of the screen.
-write_path "$E2E_TMP/docs/long.mimxd" 100 100 3000
+write_short_and_long "$E2E_TMP/docs"
 
 # Waits until the pointer follows the long document.
 wait_pointer_on_long_path() {
@@ -70,17 +61,11 @@ wait_window_picture() {
     e2e_fail "window $1 does not show $3"
 }
 
-# Launches the program once more from FOLDER with DOCUMENT and expects it to hand the document
-# over and end with exit code 0 on its own, leaving WINDOW the only window of the program's name.
+# Hands DOCUMENT over from FOLDER (hand_over) and expects WINDOW to stay the only window of the
+# program's name.
 launch_again() {
-    local folder=$1 document=$2 pid status=0 windows
-    (cd "$folder" && exec "$BUNDLE/bin/mimorix" "$document") </dev/null >>"$E2E_TMP/later.log" 2>&1 &
-    pid=$!
-    E2E_PIDS+=("$pid")
-    e2e_wait_ended "$pid" "the later launch with $document did not end"
-    wait "$pid" || status=$?
-    e2e_forget_pid "$pid"
-    [[ $status -eq 0 ]] || e2e_fail "the later launch with $document ended with $status, not 0"
+    local windows
+    hand_over "$1" "$2"
     windows=$(xdotool search --onlyvisible --name '^Mimorix$' 2>/dev/null) || true
     [[ $windows == "$3" ]] || e2e_fail "windows named Mimorix: '${windows//$'\n'/ }', not $3"
 }

@@ -5,66 +5,12 @@
 # descriptor limit keep no later launch from handing its document over.
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+# shellcheck source=tests/e2e/documents.sh
+source "$(dirname "${BASH_SOURCE[0]}")/documents.sh"
 
 # Played at once, without a beep.
 printf 'WAITPLAY = 0\nBEEPPLAY = False\n' >"$XDG_CONFIG_HOME/Mimorix"
-# Ends at 319,200.
-for ((i = 0; i < 20; i++)); do
-    printf '%d;200;Up;Up;Up;Up;Up;-1\n' $((300 + i))
-done >"$E2E_TMP/short.mimxd"
-# 30 seconds, far from where the short one ends.
-for ((i = 0; i < 3000; i++)); do
-    printf '%d;%d;Up;Up;Up;Up;Up;-1\n' $((100 + i % 1000)) $((100 + i / 1000 * 10))
-done >"$E2E_TMP/long.mimxd"
-
-# Launches the program once more with the DOCUMENTS and expects it to hand them over and end
-# with exit code 0 on its own.
-hand_over() {
-    local pid status=0
-    "$BUNDLE/bin/mimorix" "$@" </dev/null >>"$E2E_TMP/later.log" 2>&1 &
-    pid=$!
-    E2E_PIDS+=("$pid")
-    e2e_wait_ended "$pid" "the later launch did not end"
-    wait "$pid" || status=$?
-    e2e_forget_pid "$pid"
-    [[ $status -eq 0 ]] || e2e_fail "the later launch ended with $status, not 0:"$'\n'"$(cat "$E2E_TMP/later.log")"
-}
-
-# Prints the program's visible windows other than WINDOW, one a line.
-other_windows() {
-    local id
-    for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null); do
-        [[ $id == "$1" ]] || echo "$id"
-    done
-}
-
-# Waits until a report is the one window of the program beside WINDOW and prints its id.
-wait_one_report() {
-    local tries boxes
-    for ((tries = 0; tries < E2E_TRIES; tries++)); do
-        boxes=$(other_windows "$1")
-        if [[ -n $boxes ]]; then
-            [[ $(wc -l <<<"$boxes") -eq 1 ]] || e2e_fail "reports up: ${boxes//$'\n'/ }"
-            echo "$boxes"
-            return 0
-        fi
-        e2e_running "$APP_PID" || e2e_fail "the instance ended"
-        sleep "$E2E_POLL"
-    done
-    e2e_fail "no report came up"
-}
-
-# Dismisses the report BOX with Return and waits until it has gone.
-dismiss_report() {
-    e2e_wait_focus "$1"
-    xdotool key Return
-    e2e_wait_window_gone "$1"
-}
-
-# Prints the resident memory of process PID in kB.
-resident_kb() {
-    awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
-}
+write_short_and_long "$E2E_TMP"
 
 e2e_start_xvfb
 other=$DISPLAY
@@ -90,7 +36,7 @@ for way in DISPLAY -display; do
 done
 # ":N.0" is the display ":N".
 xdotool mousemove 5 5
-DISPLAY=$DISPLAY.0 hand_over "$E2E_TMP/short.mimxd"
+DISPLAY=$DISPLAY.0 hand_over / "$E2E_TMP/short.mimxd"
 e2e_wait_pointer_at 319,200
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
@@ -105,19 +51,19 @@ for ((i = 0; i < 500; i++)); do
     fifos+=("$E2E_TMP/fifos/$i.mimxd")
 done
 e2e_start_app
-strip=$(e2e_wait_window Mimorix) || exit 1
-hand_over "${fifos[0]}"
-box=$(wait_one_report "$strip") || exit 1
-before=$(resident_kb "$APP_PID")
-hand_over "${fifos[@]:1}"
+e2e_wait_window Mimorix >/dev/null || exit 1
+hand_over / "${fifos[0]}"
+box=$(e2e_wait_report "the first FIFO") || exit 1
+before=$(e2e_memory_of_app VmRSS)
+hand_over / "${fifos[@]:1}"
 e2e_running "$APP_PID" || e2e_fail "the instance ended during the burst"
-[[ $(other_windows "$strip") == "$box" ]] ||
-    e2e_fail "$(other_windows "$strip" | wc -l) reports up after the burst"
-after=$(resident_kb "$APP_PID")
+[[ $(e2e_windows_beside_strip) == "$box" ]] ||
+    e2e_fail "$(e2e_windows_beside_strip | wc -l) reports up after the burst"
+after=$(e2e_memory_of_app VmRSS)
 ((after - before < 64 * 1024)) || e2e_fail "the burst took $(((after - before) / 1024)) MB"
 # Dismissed, the report makes way for the next one.
-dismiss_report "$box"
-wait_one_report "$strip" >/dev/null || exit 1
+e2e_dismiss_box "$box"
+e2e_wait_report "the second FIFO" >/dev/null || exit 1
 # A quit does not wait for the reports.
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with a report up is $APP_STATUS, not 0"
@@ -127,10 +73,10 @@ e2e_assert_clean_log
 strange=$'\xff'short.mimxd
 cp "$E2E_TMP/short.mimxd" "$E2E_TMP/$strange"
 e2e_start_app
-strip=$(e2e_wait_window Mimorix) || exit 1
-hand_over "$E2E_TMP/$strange"
-box=$(wait_one_report "$strip") || exit 1
-dismiss_report "$box"
+e2e_wait_window Mimorix >/dev/null || exit 1
+hand_over / "$E2E_TMP/$strange"
+box=$(e2e_wait_report "the name that is not UTF-8") || exit 1
+e2e_dismiss_box "$box"
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
 e2e_assert_clean_log
@@ -160,7 +106,7 @@ idle=$!
 E2E_PIDS+=("$idle")
 e2e_until grep -q '^connected' "$E2E_TMP/idle.log" || e2e_fail "the idle clients did not connect"
 xdotool mousemove 5 5
-hand_over "$E2E_TMP/short.mimxd"
+hand_over / "$E2E_TMP/short.mimxd"
 e2e_wait_pointer_at 319,200
 [[ -S $XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY ]] || e2e_fail "the instance gave its socket up"
 kill "$idle"

@@ -96,13 +96,15 @@ if $as_root; then
     E2E_APP_PREFIX=(setpriv --reuid=nobody --regid=nogroup --clear-groups --)
 fi
 if $as_root && ! "${E2E_APP_PREFIX[@]}" test -x "$BUNDLE/bin/mimorix"; then
-    echo "SKIP mode 000: nobody cannot run the bundle at $BUNDLE"
+    e2e_not_run "mode 000: nobody cannot run the bundle at $BUNDLE"
 else
     e2e_start_app
     e2e_dismiss_message
     launch_and_terminate
     expect_exit 0 "mode 000"
     [[ $(stat -c '%a %s' "$prefs") == '0 35' ]] || e2e_fail "mode 000 file is now $(stat -c '%a %s' "$prefs")"
+    # Readable again, so that a test not run as root can look inside.
+    chmod 0600 "$prefs"
     [[ $(cat "$prefs") == $'WAITRECORD = 4\nMAINWINDOWLEFT = 30' ]] || e2e_fail "mode 000 file changed"
     e2e_assert_clean_log
 fi
@@ -124,7 +126,7 @@ expect_device_untouched
 
 # A full file system: the previous file stays byte for byte, with nothing left beside it.
 if ! $as_root; then
-    echo "SKIP full file system: mounting a small tmpfs needs root"
+    e2e_not_run "full file system: mounting a small tmpfs needs root"
 else
     fresh_home tmpfs
     mount -t tmpfs -o size=4k,mode=0700 tmpfs "$XDG_CONFIG_HOME"
@@ -138,4 +140,4 @@ else
     cmp -s "$prefs" "$home_of_run/previous" || e2e_fail "the previous file changed: $(cat "$prefs")"
     [[ $(ls -A "$XDG_CONFIG_HOME") == Mimorix ]] || e2e_fail "left beside it: $(ls -A "$XDG_CONFIG_HOME")"
 fi
-echo "PASS"
+e2e_pass

@@ -24,7 +24,6 @@ write_press() {
 
 # Quits the program by ROAD while the strip STRIP shows.
 quit_by() {
-    local i
     case $1 in
     TERM | INT | HUP)
         kill -s "$1" "$APP_PID" || e2e_fail "could not send $1 to $APP_PID"
@@ -33,17 +32,9 @@ quit_by() {
         probe_expect closed close "$2"
         ;;
     quit-item)
-        # The menu bar takes the keyboard after Alt: Down opens Edit, Right moves on to Help.
-        xdotool key alt
-        xdotool key Down
-        e2e_wait_menu >/dev/null || exit 1
-        xdotool key Right
-        e2e_wait_menu >/dev/null || exit 1
-        # Go to the website, Contact, Documentation, Translate, Quit.
-        for ((i = 0; i < 4; i++)); do
-            xdotool key Down
-        done
-        xdotool key Return
+        # Help > Quit (Go to the website, Contact, Documentation, Translate, Quit), opened with
+        # Alt: the pointer is the playback's.
+        e2e_choose_help_item alt 4
         ;;
     *)
         e2e_fail "no road $1"

@@ -93,9 +93,8 @@ e2e_assert_clean_log
 # own mount namespace has a resolv.conf of the test's own, set to wait as long as the resolver
 # allows. Quitting while the site's name is looked up ends the program at once all the same.
 if [[ $(id -u) -ne 0 ]] || ! unshare --mount true 2>/dev/null; then
-    echo "not run without root: a resolver that never answers"
-    echo "PASS"
-    exit 0
+    e2e_not_run "a resolver that never answers: its mount namespace needs root"
+    e2e_pass
 fi
 start_server python3 -c '
 import random, socket
@@ -125,4 +124,4 @@ e2e_until grep -q '^query' "$SERVER_LOG" || e2e_fail "the name of the site was n
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with the name lookup waiting is $APP_STATUS"
 e2e_assert_clean_log
-echo "PASS"
+e2e_pass

@@ -20,22 +20,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 using Paths = QList<QByteArray>;
-
-// Waits, serving the event loop, until the blocking call running on a thread of its own ends.
-template <typename T> T served(std::future<T>& result)
-{
-    const bool ended = waitUntil(
-        [&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        10000);
-    EXPECT_TRUE(ended) << "the blocking call did not end";
-    return ended ? result.get() : T{};
-}
 
 // Two instances of one program in one process: the first listens, the second hands over.
 class InstanceChannelTest : public testing::Test {
@@ -49,10 +40,8 @@ protected:
     // Runs the blocking hand-over on a thread of its own while this one serves the channel.
     qsizetype handOver(const InstanceChannel& channel, const Paths& paths, int timeoutMs = 5000)
     {
-        auto result =
-            std::async(std::launch::async, [&] { return channel.handOver(paths, timeoutMs); });
         const qsizetype before = received.size();
-        const qsizetype taken = served(result);
+        const qsizetype taken = runBlocking([&] { return channel.handOver(paths, timeoutMs); });
         EXPECT_TRUE(waitUntil([&] { return received.size() >= before + taken; }));
         return taken;
     }
@@ -231,8 +220,7 @@ TEST_F(InstanceChannelTest, SocketLeftByACrashDoesNotStopTheNextLaunch)
     next.onDocument([&](const QByteArray& path) { got.append(path); });
     InstanceChannel second(QStringLiteral("Crashed"), {});
     ASSERT_EQ(second.claim(), InstanceChannel::Claim::AnotherRuns);
-    auto result = std::async(std::launch::async, [&] { return second.handOver({"/a.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return second.handOver({"/a.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, Paths{"/a.mimxd"});
 }
@@ -334,8 +322,7 @@ TEST(InstanceChannelDisplayTest, EachDisplayHasAChannelOfItsOwn)
     second.onDocument([&](const QByteArray& path) { onSecond.append(path); });
     InstanceChannel later(QStringLiteral("Displays"), ":1.0");
     ASSERT_EQ(later.claim(), InstanceChannel::Claim::AnotherRuns);
-    auto result = std::async(std::launch::async, [&] { return later.handOver({"/a.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return later.handOver({"/a.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !onFirst.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(onFirst, Paths{"/a.mimxd"});
@@ -382,8 +369,7 @@ TEST(InstanceChannelFolderTest, WhatAnotherUserPlantedInTheFolderIsRemovedNotTru
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(inFolder("theirs"))));
     const InstanceChannel later(name, {});
-    auto result = std::async(std::launch::async, [&] { return later.handOver({"/secret.mimxd"}); });
-    EXPECT_EQ(served(result), 1);
+    EXPECT_EQ(runBlocking([&] { return later.handOver({"/secret.mimxd"}); }), 1);
     EXPECT_TRUE(waitUntil([&] { return !got.isEmpty(); }));
     EXPECT_EQ(got, Paths{"/secret.mimxd"});
     EXPECT_EQ(theirs.firstSent(), std::nullopt) << "the other user's socket was reached";
@@ -643,6 +629,82 @@ TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(received, Paths{"/tmp/meanwhile.mimxd"});
     EXPECT_TRUE(QFileInfo::exists(running.socketPath()));
+}
+
+// Every descriptor the process may have but spare is taken, until it goes.
+class Crowded {
+public:
+    explicit Crowded(int spare)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved_), 0);
+        const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::close(lowest);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = rlim_t(lowest) + 16;
+        EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            taken_.push_back(fd);
+        }
+        for (int i = 0; i < spare; ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~Crowded()
+    {
+        for (const int fd : taken_) {
+            ::close(fd);
+        }
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    Crowded(const Crowded&) = delete;
+    Crowded& operator=(const Crowded&) = delete;
+
+    // How many descriptors can be had now.
+    static int spare()
+    {
+        std::vector<int> opened;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            opened.push_back(fd);
+        }
+        for (const int fd : opened) {
+            ::close(fd);
+        }
+        return int(opened.size());
+    }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+TEST(InstanceChannelDescriptorsTest, ClaimWithoutRoomForItsTimersLeavesTheChannelFree)
+{
+    // A claim with room first, and the error a timer throws: the sanitizers check a type they
+    // meet for the first time through a pipe of their own, which they could not have among the
+    // crowd.
+    {
+        InstanceChannel roomy(QStringLiteral("Roomy"), {});
+        ASSERT_EQ(roomy.claim(), InstanceChannel::Claim::Listening);
+        const std::system_error error(EMFILE, std::generic_category(), "timerfd_create");
+        EXPECT_EQ(error.code().value(), EMFILE);
+    }
+    // The lock and the socket fit; the first or the second timer does not.
+    for (const int spare : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << spare << " descriptors to spare");
+        const QString name = QStringLiteral("Crowded%1").arg(spare);
+        InstanceChannel crowded(name, {});
+        {
+            const Crowded few(spare);
+            InstanceChannel::Claim claim = InstanceChannel::Claim::Listening;
+            EXPECT_NO_THROW(claim = crowded.claim());
+            EXPECT_EQ(claim, InstanceChannel::Claim::Unavailable);
+            EXPECT_EQ(Crowded::spare(), spare) << "descriptors kept by the failed claim";
+        }
+        EXPECT_FALSE(QFileInfo::exists(crowded.socketPath()));
+        InstanceChannel next(name, {});
+        EXPECT_EQ(next.claim(), InstanceChannel::Claim::Listening);
+    }
 }
 
 TEST_F(InstanceChannelTest, AnotherUserIsRefusedEvenWhereTheSocketIsOpenToAll)

@@ -441,7 +441,7 @@ void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& c
 {
     // So that nobody can reach the cases' files.
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-    QStringList notRun;
+    QList<CaseNotRun> notRun;
     for (const OpenErrorCase& c : cases) {
         const QString path = c.prepare(folder);
         if (!runUnprivilegedIf(c.needsUnprivileged, [&] {
@@ -449,7 +449,7 @@ void expectEachToFail(const QString& folder, const std::vector<OpenErrorCase>& c
                 expectIOException([&] { open(path); }, path, c.expectedErrno, c.name);
                 EXPECT_EQ(openDescriptors(), before) << c.name << ": a descriptor was left open";
             })) {
-            notRun << QLatin1String(c.name);
+            notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
         }
     }
     skipForCasesNotRun(notRun);

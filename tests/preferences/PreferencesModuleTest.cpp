@@ -283,7 +283,7 @@ TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
     const QByteArray previous = "WAITRECORD = 4\nTIMES = 2\n";
     // So that the user nobody can reach the folders.
     ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
-    QStringList skipped;
+    QList<CaseNotRun> notRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         relaunch();
@@ -294,7 +294,7 @@ TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
         if (c.mounted) {
             mount.emplace(folder, "64k");
             if (!mount->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
+                notRun.append({QLatin1String(c.name), mount->reason()});
                 continue;
             }
         }
@@ -311,7 +311,7 @@ TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
                 user.emplace();
             }
             if (user && !user->active()) {
-                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
+                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
                 continue;
             }
             PreferencesModule::savePreferences();
@@ -323,9 +323,7 @@ TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
         EXPECT_EQ(folderListing(folder), QStringList{QStringLiteral("Mimorix")});
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
-    if (!skipped.isEmpty()) {
-        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
-    }
+    skipForCasesNotRun(notRun);
 }
 
 // The Preferences folder removed while the program runs is made again by the save.
@@ -495,7 +493,7 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
     };
     // So that the user nobody can reach the folders.
     ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
-    QStringList notRun;
+    QList<CaseNotRun> notRun;
     for (const BadFileCase& c : cases) {
         SCOPED_TRACE(c.name);
         relaunch();
@@ -516,7 +514,7 @@ TEST_F(PreferencesModuleTest, WhatIsNoPreferencesFileIsLeftAsItIs)
                 Events::deliver(PreferencesModule::savePreferences);
                 expectReport(testDesktop().messages(), c.saveError, "at save");
             })) {
-            notRun << QLatin1String(c.name);
+            notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
             continue;
         }
         target.expectUnchanged();
@@ -567,7 +565,7 @@ TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
     const QByteArray previous = "TIMES = 2\n# " + QByteArray(2000, 'x') + "\n";
     // So that the user nobody can reach the folders.
     ASSERT_EQ(::chmod(QFile::encodeName(home_.path()).constData(), 0755), 0);
-    QStringList skipped;
+    QList<CaseNotRun> notRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.name);
         relaunch();
@@ -578,7 +576,7 @@ TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
         sheet()->TimesTextField()->setText(QStringLiteral("6"));
         testDesktop().calls.clear();
         if (!folder.save(PreferencesModule::savePreferences)) {
-            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            notRun.append({QLatin1String(c.folder.name), folder.reason()});
             continue;
         }
         const QByteArray saved = readFile(folder.file());
@@ -598,7 +596,5 @@ TEST_F(PreferencesModuleTest, SaveGoesAsWritingTheFileInPlaceWould)
         EXPECT_EQ(permissionsOf(folder.file()), c.folder.fileMode);
         EXPECT_EQ(folderListing(folder.folder()), QStringList{QStringLiteral("Mimorix")});
     }
-    if (!skipped.isEmpty()) {
-        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
-    }
+    skipForCasesNotRun(notRun);
 }

@@ -266,7 +266,7 @@ TEST_F(MainWindowDocumentsTest, FileThatCannotBeReadOrWrittenIsReportedAndKeepsT
         {"over a device", true, [](const QString&) { return QStringLiteral("/dev/null"); }, EINVAL,
          false},
     };
-    QStringList skipped;
+    QList<CaseNotRun> notRun;
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir caseDir;
@@ -279,7 +279,7 @@ TEST_F(MainWindowDocumentsTest, FileThatCannotBeReadOrWrittenIsReportedAndKeepsT
                 user.emplace();
             }
             if (user && !user->active()) {
-                skipped << QLatin1String(c.name);
+                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
                 continue;
             }
             c.saving ? save(path) : load(path);
@@ -295,11 +295,7 @@ TEST_F(MainWindowDocumentsTest, FileThatCannotBeReadOrWrittenIsReportedAndKeepsT
     load(document(QStringLiteral("two.mimxd"), twoSamples));
     EXPECT_EQ(window->sampleCount(), 2);
     EXPECT_TRUE(testDesktop().calls.isEmpty());
-    if (!skipped.isEmpty()) {
-        GTEST_SKIP() << "running as root without a way to act as nobody, so permissions do not "
-                        "bite; not run: "
-                     << qPrintable(skipped.join(QStringLiteral(", ")));
-    }
+    skipForCasesNotRun(notRun);
 }
 
 // Opens the FIFO's other end if a reader still waits after the bound, so that a reader that
@@ -442,7 +438,7 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
         large.append({i, -i, false, true, false, false, false, -1});
     }
     window->replaceRecord(large);
-    QStringList skipped;
+    QList<CaseNotRun> notRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir caseDir;
@@ -453,7 +449,7 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
         if (c.mounted) {
             mount.emplace(folder, "64k");
             if (!mount->active()) {
-                skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.name), mount->reason());
+                notRun.append({QLatin1String(c.name), mount->reason()});
                 continue;
             }
         }
@@ -467,7 +463,7 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
                 user.emplace();
             }
             if (user && !user->active()) {
-                skipped << QStringLiteral("%1 (root cannot act as nobody)").arg(c.name);
+                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
                 continue;
             }
             save(path);
@@ -479,9 +475,7 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
         expectWindowUntouched();
         ::chmod(QFile::encodeName(folder).constData(), 0755);
     }
-    if (!skipped.isEmpty()) {
-        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
-    }
+    skipForCasesNotRun(notRun);
 }
 
 // A save goes as writing the document in place would: a document the user may not write is
@@ -500,7 +494,7 @@ TEST_F(MainWindowDocumentsTest, SaveGoesAsWritingTheDocumentInPlaceWould)
     };
     // Longer than the record's document, so that the save must also cut what it leaves.
     const QByteArray longer = twoSamples + twoSamples + twoSamples;
-    QStringList skipped;
+    QList<CaseNotRun> notRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder.name);
         QTemporaryDir caseDir;
@@ -509,7 +503,7 @@ TEST_F(MainWindowDocumentsTest, SaveGoesAsWritingTheDocumentInPlaceWould)
                           QStringLiteral("document.mimxd"), longer, c.folder);
         testDesktop().calls.clear();
         if (!folder.save([&] { save(folder.file()); })) {
-            skipped << QStringLiteral("%1 (%2)").arg(QLatin1String(c.folder.name), folder.reason());
+            notRun.append({QLatin1String(c.folder.name), folder.reason()});
             continue;
         }
         if (c.expectedErrno) {
@@ -525,9 +519,7 @@ TEST_F(MainWindowDocumentsTest, SaveGoesAsWritingTheDocumentInPlaceWould)
         EXPECT_EQ(window->sampleCount(), 3);
         expectWindowUntouched();
     }
-    if (!skipped.isEmpty()) {
-        GTEST_SKIP() << "not run: " << qPrintable(skipped.join(QStringLiteral(", ")));
-    }
+    skipForCasesNotRun(notRun);
 }
 
 } // namespace

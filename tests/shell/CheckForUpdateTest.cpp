@@ -426,11 +426,16 @@ TEST_F(CheckForUpdateTest, EndlessReplyEndsAtTheLimitWhereverItRunsOn)
 
 TEST_F(CheckForUpdateTest, EveryByteRestartsTheLimitOnLackOfProgress)
 {
-    // The whole reply takes several times the limit, yet no byte waits as long as it.
+    // The whole reply takes over twice the limit, yet no byte waits more than a hundredth of it.
+    // The server drips on this same loop: only a stall of the loop of nearly the whole limit
+    // could let the limit fire before the next byte is read. The name comes last, so a reply
+    // cut short by the limit gives no notice.
+    const int limitMs = 2000;
     server.answer = TestServer::Answer::Drip;
-    server.dripMs = 100;
-    server.raw = "HTTP/1.1 200 OK\r\nA: b\r\n\r\nMimorix 1.1";
-    EXPECT_EQ(runCheck(1000, 30000), QStringList{notice});
+    server.dripMs = 15;
+    server.raw = "HTTP/1.1 200 OK\r\nX-Filler: " + QByteArray(300, '-') + "\r\n\r\nMimorix 1.1";
+    ASSERT_GT(server.raw.size() * server.dripMs, 2 * limitMs);
+    EXPECT_EQ(runCheck(limitMs, 60000), QStringList{notice});
     EXPECT_EQ(server.requests.size(), 1);
 }
 

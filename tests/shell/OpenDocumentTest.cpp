@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <future>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -78,10 +77,7 @@ protected:
     static bool handedOverByALaterLaunch(const QByteArray& path)
     {
         const InstanceChannel later(App::instance()->ApplicationNameMBS(), {});
-        auto taken = std::async(std::launch::async, [&] { return later.handOver({path}); });
-        EXPECT_TRUE(waitUntil(
-            [&] { return taken.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        return taken.get() == 1;
+        return runBlocking([&] { return later.handOver({path}); }) == 1;
     }
 
     QTemporaryDir dir;
@@ -236,12 +232,8 @@ TEST_F(OpenDocumentTest, LaterLaunchHandsItsDocumentsToTheRunningInstance)
         SCOPED_TRACE(c.name);
         received.clear();
         Names documents = c.documents;
-        auto launch = std::async(std::launch::async, [&] {
-            return AppStartup::handOverToRunningInstance(documents, {});
-        });
-        ASSERT_TRUE(waitUntil(
-            [&] { return launch.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
-        EXPECT_EQ(launch.get(), c.handedOver);
+        EXPECT_EQ(runBlocking([&] { return AppStartup::handOverToRunningInstance(documents, {}); }),
+                  c.handedOver);
         EXPECT_TRUE(waitUntil([&] { return received.size() == c.received.size(); }));
         EXPECT_EQ(received, c.received);
         EXPECT_EQ(documents, c.handedOver ? Names() : c.documents);

@@ -49,7 +49,7 @@ bool SaveFolder::save(const std::function<void()>& save)
     }
     // Root writes whatever the modes say; an immutable folder holds for root too.
     if (reason_.isEmpty() && !runUnprivilegedIf(!case_.immutable, save)) {
-        reason_ = QStringLiteral("root cannot act as nobody");
+        reason_ = Unprivileged::inactiveReason();
     }
     immutable.reset();
     changeMode(folder_, 0755);

@@ -1,5 +1,6 @@
 #include "Unprivileged.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
@@ -51,11 +52,14 @@ bool runUnprivilegedIf(bool needed, const std::function<void()>& action)
     return true;
 }
 
-void skipForCasesNotRun(const QStringList& notRun)
+void skipForCasesNotRun(const QList<CaseNotRun>& notRun)
 {
-    if (!notRun.isEmpty()) {
-        GTEST_SKIP() << "running as root without a way to act as nobody, so permissions do not "
-                        "bite; not run: "
-                     << qPrintable(notRun.join(QStringLiteral(", ")));
+    if (notRun.isEmpty()) {
+        return;
     }
+    QStringList named;
+    for (const CaseNotRun& c : notRun) {
+        named << QStringLiteral("%1 (%2)").arg(c.name, c.reason);
+    }
+    GTEST_SKIP() << "not run: " << qPrintable(named.join(QStringLiteral(", ")));
 }

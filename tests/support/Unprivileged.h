@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include <QList>
+#include <QString>
 #include <functional>
 
 // While it lives, the process acts as an ordinary user, so that file permissions bite: a run
@@ -15,6 +16,8 @@ public:
 
     // False when the run is root and could not become nobody: permissions would not bite.
     bool active() const { return active_; }
+    // Why a case that needs an ordinary user cannot run where active() is false.
+    static QString inactiveReason() { return QStringLiteral("root cannot act as nobody"); }
 
 private:
     bool switched_ = false;
@@ -25,5 +28,11 @@ private:
 // not become nobody.
 bool runUnprivilegedIf(bool needed, const std::function<void()>& action);
 
-// Skips the running test, naming the cases that could not run for want of an ordinary user.
-void skipForCasesNotRun(const QStringList& notRun);
+// A case of a table that could not run here, and why.
+struct CaseNotRun {
+    QString name;
+    QString reason;
+};
+
+// Skips the running test, naming the cases that could not run and why; with none, it goes on.
+void skipForCasesNotRun(const QList<CaseNotRun>& notRun);

@@ -85,6 +85,27 @@ TEST(LockingKeysTest, AKeyLocksAtTheLevelTheModifiersGiveItInTheGroup)
     }
 }
 
+// A key that may not lock locks under no modifiers in no group, so the player need not ask the
+// server which are in force; one that may, locks under some.
+TEST(LockingKeysTest, AKeyMayLockWhereItLocksAtSomeLevelInSomeGroup)
+{
+    const LockingKeys keys = keyboard();
+    const std::vector<std::pair<int, bool>> cases = {
+        {66, true},  {37, true},  {50, true},  {94, true},   {108, true},
+        {38, false}, {64, false}, {-1, false}, {300, false},
+    };
+    for (const auto& [keycode, mayLock] : cases) {
+        bool locksUnderSome = false;
+        for (unsigned int modifiers = 0; modifiers < 256; ++modifiers) {
+            for (int group = 0; group < 4; ++group) {
+                locksUnderSome = locksUnderSome || keys.locks(keycode, modifiers, group);
+            }
+        }
+        EXPECT_EQ(keys.mayLock(keycode), mayLock) << "keycode " << keycode;
+        EXPECT_EQ(locksUnderSome, mayLock) << "keycode " << keycode;
+    }
+}
+
 TEST(LockingKeysTest, AKeySetsTheModifiersItIsBoundTo)
 {
     const LockingKeys keys = keyboard();
@@ -119,6 +140,7 @@ TEST(LockingKeysTest, BySymbolsALockingSymbolLocksAlways)
         for (const unsigned int modifiers : {0u, 0xffu}) {
             EXPECT_EQ(keys.locks(keycode, modifiers, 0), locks) << "keycode " << keycode;
         }
+        EXPECT_EQ(keys.mayLock(keycode), locks) << "keycode " << keycode;
         EXPECT_EQ(keys.modifiers(keycode), 0u);
     }
 }
@@ -128,6 +150,7 @@ TEST(LockingKeysTest, NoKeysLockNothing)
     for (const LockingKeys& keys :
          {LockingKeys(), LockingKeys::bySymbols(8, 0, {}), LockingKeys::bySymbols(8, 2, {})}) {
         EXPECT_FALSE(keys.locks(66, 0, 0));
+        EXPECT_FALSE(keys.mayLock(66));
         EXPECT_EQ(keys.modifiers(50), 0u);
     }
 }

@@ -48,6 +48,15 @@ bool LockingKeys::locks(int keycode, unsigned int modifiers, int group) const
     return level >= 0 && level < 64 && ((in.lockingLevels >> level) & 1u) != 0;
 }
 
+bool LockingKeys::mayLock(int keycode) const
+{
+    return std::any_of(keys_.begin(), keys_.end(), [keycode](const Key& key) {
+        return key.keycode == keycode &&
+               std::any_of(key.groups.begin(), key.groups.end(),
+                           [](const Group& group) { return group.lockingLevels != 0; });
+    });
+}
+
 unsigned int LockingKeys::modifiers(int keycode) const
 {
     return keycode >= 0 && keycode < int(modifiers_.size()) ? modifiers_[size_t(keycode)] : 0;

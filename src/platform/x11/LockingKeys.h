@@ -41,6 +41,9 @@ public:
     // Whether a press of the keycode locks while these real modifiers are in force and the
     // keyboard is in this group.
     bool locks(int keycode, unsigned int modifiers, int group) const;
+    // Whether a press of the keycode locks at some level in some group: where none does, no
+    // modifiers and no group make locks() true, and they need not be asked of the server.
+    bool mayLock(int keycode) const;
     // The real modifiers that the keycode sets while it is down.
     unsigned int modifiers(int keycode) const;
 

@@ -146,27 +146,21 @@ constexpr Key keys[] = {
     {126, XK_Up, "UP"},
 };
 
-constexpr std::array<quint32, codeCount> symbolsByCode = [] {
-    std::array<quint32, codeCount> symbols{};
+// The table's entries by code; a code that names no key has an empty entry, of no symbol and
+// no name.
+constexpr std::array<Key, codeCount> byCode = [] {
+    std::array<Key, codeCount> entries{};
     for (const Key& key : keys) {
-        symbols[key.code] = key.symbol;
+        entries[key.code] = key;
     }
-    return symbols;
-}();
-
-constexpr std::array<const char*, codeCount> namesByCode = [] {
-    std::array<const char*, codeCount> names{};
-    for (const Key& key : keys) {
-        names[key.code] = key.name;
-    }
-    return names;
+    return entries;
 }();
 
 } // namespace
 
 quint32 keySymbol(int macKeyCode)
 {
-    return macKeyCode >= 0 && macKeyCode < codeCount ? symbolsByCode[macKeyCode] : 0;
+    return macKeyCode >= 0 && macKeyCode < codeCount ? byCode[macKeyCode].symbol : 0;
 }
 
 int macKeyCode(quint32 keySymbol)
@@ -185,7 +179,7 @@ int macKeyCode(quint32 keySymbol)
 std::string_view keyName(int macKeyCode)
 {
     const char* name =
-        macKeyCode >= 0 && macKeyCode < codeCount ? namesByCode[macKeyCode] : nullptr;
+        macKeyCode >= 0 && macKeyCode < codeCount ? byCode[macKeyCode].name : nullptr;
     return name ? std::string_view(name) : std::string_view();
 }
 

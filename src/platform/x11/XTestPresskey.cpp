@@ -41,15 +41,22 @@ void XTestPresskey::Press()
     // down. One that would lock there is left out: a modifier is not held, and a key that locks
     // strikes nothing, so the stroke leaves every lock as it found it.
     const LockingKeys& locks = connection_.lockingKeys();
-    const X11Connection::ModifierState state = connection_.modifierState();
-    unsigned int inForce = state.modifiers;
-    std::vector<int> modifiers;
     const std::pair<bool, int> flags[] = {
         {Shift, MacKeyTable::shift},
         {Control, MacKeyTable::control},
         {Option, MacKeyTable::option},
         {Command, MacKeyTable::command},
     };
+    // The state in force costs a round trip: it is asked only where some key of the stroke
+    // could lock at all.
+    bool mayLock = locks.mayLock(key);
+    for (const auto& [held, code] : flags) {
+        mayLock = mayLock || (held && locks.mayLock(map.keycode(code)));
+    }
+    const X11Connection::ModifierState state =
+        mayLock ? connection_.modifierState() : X11Connection::ModifierState{};
+    unsigned int inForce = state.modifiers;
+    std::vector<int> modifiers;
     for (const auto& [held, code] : flags) {
         const int modifier = map.keycode(code);
         if (held && modifier != 0 && modifier != key &&
