@@ -164,6 +164,7 @@ X11Connection::PointerAndKeymap X11Connection::queryPointerAndKeymap()
             std::free(error);
         }
     }
+    eventsQueued_ = true;
     return state;
 }
 
@@ -220,7 +221,9 @@ void X11Connection::readEvents()
     // or the error of a request that Xlib did not send. The server tells every client of a new
     // pointer mapping.
     xcb_connection_t* connection = XGetXCBConnection(display_);
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+    const auto nextEvent = eventsQueued_ ? xcb_poll_for_queued_event : xcb_poll_for_event;
+    eventsQueued_ = false;
+    while (xcb_generic_event_t* event = nextEvent(connection)) {
         const int type = event->response_type & 0x7f; // less the flag of a sent event
         if (type == 0) {
             countError(*reinterpret_cast<xcb_generic_error_t*>(event));
