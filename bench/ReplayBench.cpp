@@ -7,7 +7,9 @@
 // Prints rows of the benchmark table (Figures.h): the replay's span against the recording's at
 // several accelerations, the pointer's final error, the clicks and keys that arrive, the cost of
 // a sampling tick and of a replay tick, the CPU used while recording and while idle, and the
-// memory a sample of the record takes.
+// memory a sample of the record takes. The CPU of a recording tick and of a replay tick stand
+// beside that of the reference poller (minimal_poller), which samples the same path at the same
+// time, half a period after the program's ticks.
 
 #include "Figures.h"
 #include "PathDriver.h"

@@ -1,6 +1,7 @@
 #include "ReplayRun.h"
 
 #include "Figures.h"
+#include "PollerProcess.h"
 #include "platform/Canvas.h"
 #include "platform/Timer.h"
 #include "preferences/PreferencesWindow.h"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -28,6 +30,9 @@ constexpr int pathMargin = 40;
 // presses then fall midway between two samples, and rounding to a sample changes no span.
 constexpr long long pathLeadNanos = 50'000'000;
 constexpr int stillnessMs = 300;
+// The reference poller samples half a period after the program's ticks, so that the two never
+// ask the server at once.
+constexpr long long pollerOffsetNanos = 5'000'000;
 
 struct Acceleration {
     int value;
@@ -71,6 +76,32 @@ void timed(std::vector<double>& costs, const std::function<void()>& action)
 double cpuPercent(long long cpuNanos, long long wallNanos)
 {
     return 100.0 * double(cpuNanos) / double(wallNanos);
+}
+
+// The time, the process's CPU and the ticks so far, taken right after a tick.
+struct TickMark {
+    long long nanos;
+    long long cpuNanos;
+    size_t ticks;
+};
+
+TickMark markTick(const std::vector<double>& tickCosts)
+{
+    return {Figures::monotonicNanos(), Figures::processCpuNanos(), tickCosts.size()};
+}
+
+// The process's CPU per tick since the mark, in microseconds, less what is not the program's.
+double microsPerTick(const TickMark& mark, const std::vector<double>& tickCosts,
+                     long long otherCpuNanos)
+{
+    const size_t ticks = tickCosts.size() - mark.ticks;
+    const long long cpu = Figures::processCpuNanos() - mark.cpuNanos - otherCpuNanos;
+    return ticks > 0 ? double(cpu) / 1e3 / double(ticks) : 0;
+}
+
+double microsPerTick(const PollerProcess::Cost& cost)
+{
+    return cost.samples > 0 ? double(cost.cpuNanos) / 1e3 / double(cost.samples) : 0;
 }
 
 void setUpPlayer(PreferencesWindow* settings)
@@ -157,18 +188,11 @@ void ReplayRun::measureIdle()
     idleCpu_ = cpuPercent(Figures::processCpuNanos() - cpu, Figures::monotonicNanos() - wall);
 }
 
-void ReplayRun::record()
+void ReplayRun::drivePath(long long originNanos)
 {
-    driver_.moveTo(driver_.start());
-    const qsizetype mark = witness_.sync();
-    const long long cpu = Figures::processCpuNanos();
-    const long long wall = Figures::monotonicNanos();
-    clickRecord();
-    runUntil([this] { return !sampleCosts_.empty(); });
-    const long long origin = firstSampleNanos_ + pathLeadNanos;
     std::atomic<bool> driven = false;
-    std::thread driving([this, origin, &driven] {
-        driver_.drive(origin);
+    std::thread driving([this, originNanos, &driven] {
+        driver_.drive(originNanos);
         driven = true;
         QMetaObject::invokeMethod(
             qApp, [] {}, Qt::QueuedConnection);
@@ -176,11 +200,27 @@ void ReplayRun::record()
     runUntil([&driven] { return driven.load(); });
     driving.join();
     runFor(stillnessMs);
+}
+
+void ReplayRun::record()
+{
+    driver_.moveTo(driver_.start());
+    const qsizetype mark = witness_.sync();
+    PollerProcess poller;
+    const long long cpu = Figures::processCpuNanos();
+    const long long wall = Figures::monotonicNanos();
     clickRecord();
+    runUntil([this] { return !sampleCosts_.empty(); });
+    const TickMark firstTick = markTick(sampleCosts_);
+    poller.start(firstTick.nanos + pollerOffsetNanos);
+    drivePath(firstSampleNanos_ + pathLeadNanos);
     // The driving thread's CPU is the benchmark's, not the program's.
     const long long driverCpu = std::llround(driver_.driveCpuSeconds() * 1e9);
+    recordingTickCpu_ = microsPerTick(firstTick, sampleCosts_, driverCpu);
+    clickRecord();
     recordingCpu_ =
         cpuPercent(Figures::processCpuNanos() - cpu - driverCpu, Figures::monotonicNanos() - wall);
+    pollerRecordingTickCpu_ = microsPerTick(poller.stop());
     witness_.sync();
     recorded_ = strokesOf(witness_.eventsSince(mark));
     inRecord_ = strokesInRecord();
@@ -199,9 +239,24 @@ void ReplayRun::replayAll()
         const Sample first = window_->record().at(0);
         driver_.moveTo({first.x, first.y});
         const qsizetype mark = witness_.sync();
+        // The pass at acceleration 1 is measured, with the reference poller beside it.
+        std::optional<PollerProcess> poller;
+        if (acceleration.value == 1) {
+            poller.emplace();
+        }
         runEnded_ = false;
+        const size_t ticksBefore = replayCosts_.size();
         window_->playRecord();
+        runUntil([this, ticksBefore] { return runEnded_ || replayCosts_.size() > ticksBefore; });
+        const TickMark firstTick = markTick(replayCosts_);
+        if (poller) {
+            poller->start(firstTick.nanos + pollerOffsetNanos);
+        }
         runUntil([this] { return runEnded_; });
+        if (poller) {
+            replayTickCpu_ = microsPerTick(firstTick, replayCosts_, 0);
+            pollerReplayTickCpu_ = microsPerTick(poller->stop());
+        }
         witness_.sync();
         const Strokes replayed = strokesOf(witness_.eventsSince(mark));
         Figures::print(acceleration.figure, "ratio", acceleration.target,
@@ -229,6 +284,16 @@ void ReplayRun::report() const
     Figures::print("sampling tick, max", "ms", "-", Figures::largest(sampleCosts_));
     Figures::print("replay tick, median", "ms", "-", Figures::median(replayCosts_));
     Figures::print("replay tick, max", "ms", "-", Figures::largest(replayCosts_));
-    Figures::print("CPU while recording", "% of a core", "≤ 1.5", recordingCpu_);
+    Figures::print("CPU per tick, reference poller beside the recording", "µs", "-",
+                   pollerRecordingTickCpu_);
+    Figures::print("CPU per recording tick", "µs", "-", recordingTickCpu_);
+    Figures::print("CPU per recording tick / reference poller", "ratio", "≤ 1.25",
+                   recordingTickCpu_ / pollerRecordingTickCpu_);
+    Figures::print("CPU per tick, reference poller beside the replay", "µs", "-",
+                   pollerReplayTickCpu_);
+    Figures::print("CPU per replay tick, acceleration 1", "µs", "-", replayTickCpu_);
+    Figures::print("CPU per replay tick / reference poller", "ratio", "-",
+                   replayTickCpu_ / pollerReplayTickCpu_);
+    Figures::print("CPU while recording", "% of a core", "-", recordingCpu_);
     Figures::print("CPU while idle", "% of a core", "-", idleCpu_);
 }

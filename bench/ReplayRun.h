@@ -9,7 +9,8 @@ class MainWindow;
 class PreferencesWindow;
 
 // One run of the replay benchmark on the main window of this process: idle for a while, record
-// the driven path, replay it at each acceleration, then print the figures.
+// the driven path, replay it at each acceleration, then print the figures. The reference poller
+// runs beside the recording and beside the replay at acceleration 1, sampling the same path.
 class ReplayRun {
 public:
     ReplayRun();
@@ -30,6 +31,9 @@ private:
     Strokes strokesInRecord() const;
 
     void clickRecord();
+    // Drives the whole path from the given time on while the event loop runs, then lets the
+    // pointer rest a while.
+    void drivePath(long long originNanos);
 
     PathDriver driver_;
     WitnessProcess witness_;
@@ -45,5 +49,10 @@ private:
     int fewestKeys_ = 1 << 30;
     double pointerError_ = 0;
     double recordingCpu_ = 0;
+    // CPU per tick in µs, of the program and of the reference poller beside it
+    double recordingTickCpu_ = 0;
+    double pollerRecordingTickCpu_ = 0;
+    double replayTickCpu_ = 0; // at acceleration 1
+    double pollerReplayTickCpu_ = 0;
     double idleCpu_ = 0;
 };

@@ -43,6 +43,8 @@ Timer::Timer(QObject* parent)
     }
     notifier_ = new FdNotifier(
         fd_.get(), [this] { expired(); }, this);
+    // Watched only while the timer runs: an idle timer adds nothing to each turn of the loop.
+    notifier_->setEnabled(false);
 }
 
 Timer* Timer::create(QObject* parent, const char* name, int period, std::function<void()> action)
@@ -77,6 +79,7 @@ void Timer::setPeriod(int milliseconds)
 void Timer::arm()
 {
     ++generation_;
+    notifier_->setEnabled(mode_ != Mode::Off);
     itimerspec schedule{};
     if (mode_ != Mode::Off) {
         timespec now{};
@@ -105,6 +108,7 @@ void Timer::expired()
     if (mode_ == Mode::Single) {
         mode_ = Mode::Off;
         ++generation_;
+        notifier_->setEnabled(false);
         if (action_) {
             action_();
         }

@@ -23,6 +23,10 @@ Sample sampleOf(const InputState::Snapshot& state)
 
 qint32 heldKey(const InputState::Snapshot& state)
 {
+    // Most samples hold no key at all.
+    if (state.keys.none()) {
+        return -1;
+    }
     for (const KeyRange& range : scannedKeys) {
         for (int code = range.first; code <= range.last; ++code) {
             if (state.isKeyDown(code)) {

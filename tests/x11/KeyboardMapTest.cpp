@@ -172,6 +172,7 @@ TEST(KeyboardMapTest, HeldKeycodesGiveTheirCodesAndModifiers)
                    {{38}, {0}},
                    {{200}, {0}},
                    {{38, 200, 9}, {0, 53}},
+                   {{37, 38}, {0, 59}, false, true},
                    {{255}, {11}},
                    {{124, 30}, {}},
                    {{66}, {57}},

@@ -2,6 +2,7 @@
 
 #include "MacKeyTable.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -101,10 +102,13 @@ int KeyboardMap::keycode(int macKeyCode) const
 InputState::Snapshot KeyboardMap::keyboardState(const Keymap& keymap) const
 {
     InputState::Snapshot state;
-    for (size_t keycode = 0; keycode < codeOfKeycode_.size(); ++keycode) {
-        const int code = codeOfKeycode_[keycode];
-        if (code >= 0 && (keymap[keycode / 8] & (1u << (keycode % 8)))) {
-            state.keys.set(size_t(code));
+    // Only the keycodes held: few bits of the keymap are ever set.
+    for (size_t byte = 0; byte < keymap.size(); ++byte) {
+        for (unsigned int bits = keymap[byte]; bits != 0; bits &= bits - 1) {
+            const int code = codeOfKeycode_[byte * 8 + size_t(std::countr_zero(bits))];
+            if (code >= 0) {
+                state.keys.set(size_t(code));
+            }
         }
     }
     const auto eitherHeld = [&state](int left, int right) {

@@ -23,24 +23,39 @@ Display* ownDisplay = nullptr;
 int errorsSeen = 0;
 XErrorHandler previousErrorHandler = nullptr;
 
+void countError(int code, int major, int minor)
+{
+    ++errorsSeen;
+    qWarning("X error %d on request %d.%d of the input connection", code, major, minor);
+}
+
+void countError(const xcb_generic_error_t& error)
+{
+    countError(int(error.error_code), int(error.major_code), int(error.minor_code));
+}
+
 int onError(Display* display, XErrorEvent* error)
 {
     if (display != ownDisplay) {
         return previousErrorHandler ? previousErrorHandler(display, error) : 0;
     }
-    ++errorsSeen;
-    qWarning("X error %d on request %d.%d of the input connection", int(error->error_code),
-             int(error->request_code), int(error->minor_code));
+    countError(int(error->error_code), int(error->request_code), int(error->minor_code));
     return 0;
 }
 
-// Xlib ends the process when this returns. Ending it here, without exit-time destructors, keeps
-// anything from touching a connection whose lock the failing call may still hold.
-[[noreturn]] int onIoError(Display* display)
+// Ending here, without exit-time destructors, keeps anything from touching a connection whose
+// lock the failing call may still hold.
+[[noreturn]] void endForBrokenConnection(Display* display)
 {
     std::fprintf(stderr, "The connection to the X server %s broke; ending.\n",
                  DisplayString(display));
     std::_Exit(EXIT_FAILURE);
+}
+
+// Xlib ends the process when this returns.
+[[noreturn]] int onIoError(Display* display)
+{
+    endForBrokenConnection(display);
 }
 
 // The display Qt shows the windows on, which "-display" may have named instead of DISPLAY;
@@ -69,6 +84,10 @@ X11Connection::X11Connection()
     if (!display_) {
         return;
     }
+    // The few events of this connection are read through XCB, which then keeps the socket:
+    // reading them through Xlib would take it from XCB and hand it back at every sample. Xlib
+    // still hands the errors of its own requests to the handler, at its next round trip.
+    XSetEventQueueOwner(display_, XCBOwnsEventQueue);
     ownDisplay = display_;
     previousErrorHandler = XSetErrorHandler(onError);
     XSetIOErrorHandler(onIoError);
@@ -121,22 +140,31 @@ X11Connection::Pointer X11Connection::queryPointer()
 X11Connection::PointerAndKeymap X11Connection::queryPointerAndKeymap()
 {
     // Xlib waits for each answer before the next question; XCB on the same connection sends
-    // both at once. Errors, had these requests any, would reach the handler like Xlib's.
+    // both at once. Errors, had these requests any, are counted like Xlib's.
     xcb_connection_t* connection = XGetXCBConnection(display_);
     const xcb_query_pointer_cookie_t pointerAsked =
         xcb_query_pointer(connection, DefaultRootWindow(display_));
     const xcb_query_keymap_cookie_t keymapAsked = xcb_query_keymap(connection);
     PointerAndKeymap state;
+    xcb_generic_error_t* pointerError = nullptr;
+    xcb_generic_error_t* keymapError = nullptr;
     if (xcb_query_pointer_reply_t* reply =
-            xcb_query_pointer_reply(connection, pointerAsked, nullptr)) {
+            xcb_query_pointer_reply(connection, pointerAsked, &pointerError)) {
         state.pointer = {reply->root_x, reply->root_y, reply->mask};
         std::free(reply);
     }
     if (xcb_query_keymap_reply_t* reply =
-            xcb_query_keymap_reply(connection, keymapAsked, nullptr)) {
+            xcb_query_keymap_reply(connection, keymapAsked, &keymapError)) {
         std::copy(std::begin(reply->keys), std::end(reply->keys), state.keymap.begin());
         std::free(reply);
     }
+    for (xcb_generic_error_t* error : {pointerError, keymapError}) {
+        if (error) {
+            countError(*error);
+            std::free(error);
+        }
+    }
+    eventsQueued_ = true;
     return state;
 }
 
@@ -189,16 +217,28 @@ unsigned int X11Connection::physicalButton(unsigned int logical)
 
 void X11Connection::readEvents()
 {
-    // Nothing else is selected on this connection: what arrives is news of a changed mapping.
-    // The server tells every client of a new pointer mapping.
-    while (XPending(display_) > 0) {
-        XEvent event;
-        XNextEvent(display_, &event);
-        if (event.type == MappingNotify && event.xmapping.request == MappingPointer) {
+    // Nothing else is selected on this connection: what arrives is news of a changed mapping,
+    // or the error of a request that Xlib did not send. The server tells every client of a new
+    // pointer mapping.
+    xcb_connection_t* connection = XGetXCBConnection(display_);
+    const auto nextEvent = eventsQueued_ ? xcb_poll_for_queued_event : xcb_poll_for_event;
+    eventsQueued_ = false;
+    while (xcb_generic_event_t* event = nextEvent(connection)) {
+        const int type = event->response_type & 0x7f; // less the flag of a sent event
+        if (type == 0) {
+            countError(*reinterpret_cast<xcb_generic_error_t*>(event));
+        } else if (type == XCB_MAPPING_NOTIFY &&
+                   reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request ==
+                       XCB_MAPPING_POINTER) {
             pointerMappingStale_ = true;
-        } else if (event.type == MappingNotify || event.type == xkbEventBase_) {
+        } else if (type == XCB_MAPPING_NOTIFY || type == xkbEventBase_) {
             keyboardMapStale_ = true;
         }
+        std::free(event);
+    }
+    // Xlib notices a broken connection only in calls of its own, and a sample makes none.
+    if (xcb_connection_has_error(connection)) {
+        endForBrokenConnection(display_);
     }
 }
 

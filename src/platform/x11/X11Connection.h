@@ -69,6 +69,9 @@ private:
     _XDisplay* display_ = nullptr;
     bool hasXTest_ = false;
     int xkbEventBase_ = -1;
+    // A reply has just been read: every event sent before it is then queued already, and
+    // looking in the socket for more would only cost a read.
+    bool eventsQueued_ = false;
     bool keyboardMapStale_ = true;
     KeyboardMap keyboardMap_;
     LockingKeys lockingKeys_;
