@@ -134,6 +134,7 @@ X11Connection::Pointer X11Connection::queryPointer()
     int windowY = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &pointer.x, &pointer.y,
                   &windowX, &windowY, &pointer.mask);
+    eventsQueued_ = true;
     return pointer;
 }
 
