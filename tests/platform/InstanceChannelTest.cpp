@@ -504,12 +504,8 @@ TEST_F(InstanceChannelTest, InstanceTooBusyToAnswerInTimeTakesNothingOfThatLaunc
     });
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
-    bool marked = false;
     for (int turn = 0; turn < 3; ++turn) {
-        marked = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
-        EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+        runQueuedEvents();
     }
     EXPECT_TRUE(received.isEmpty()) << "a launch that gave up had its documents played";
     EXPECT_EQ(handOver(second, {"/tmp/later.mimxd"}), 1);
