@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "support/DeviceLinks.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
@@ -72,13 +73,6 @@ protected:
     QStringList listing() const
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-
-    static mode_t permissionsOf(const QString& path)
-    {
-        struct stat info {};
-        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-        return info.st_mode & 07777;
     }
 
     QTemporaryDir dir;
