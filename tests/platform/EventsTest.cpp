@@ -2,7 +2,6 @@
 
 #include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <QObject>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -12,16 +11,6 @@
 namespace {
 
 using Reason = Events::Hold::Reason;
-
-// Turns the event loop until what was queued before has been delivered, as a message box's
-// event loop would.
-void runQueuedEvents()
-{
-    bool marked = false;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
-    EXPECT_TRUE(waitUntil([&marked] { return marked; }));
-}
 
 TEST(EventsTest, PostedWorkWaitsForEveryHoldAndFollowsInOrder)
 {

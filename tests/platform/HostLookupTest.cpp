@@ -3,7 +3,6 @@
 #include "support/HeldResolver.h"
 #include "support/Wait.h"
 
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {

@@ -56,6 +56,13 @@ QString runtimeFolder(const QString& name)
     return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(name);
 }
 
+QByteArray withLength(quint32 length, const QByteArray& body)
+{
+    QByteArray header(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(length, header.data());
+    return header + body;
+}
+
 // What a later launch sends: the length of the paths, then each path ended by NUL.
 QByteArray message(const Paths& paths)
 {
@@ -63,16 +70,7 @@ QByteArray message(const Paths& paths)
     for (const QByteArray& path : paths) {
         body += path + '\0';
     }
-    QByteArray header(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(quint32(body.size()), header.data());
-    return header + body;
-}
-
-QByteArray withLength(quint32 length, const QByteArray& body)
-{
-    QByteArray header(4, Qt::Uninitialized);
-    qToBigEndian<quint32>(length, header.data());
-    return header + body;
+    return withLength(quint32(body.size()), body);
 }
 
 TEST_F(InstanceChannelTest, SecondInstanceHandsItsDocumentsToTheRunningOne)
@@ -159,17 +157,25 @@ TEST_F(InstanceChannelTest, ClosedInstanceLeavesTheChannelToTheNext)
     EXPECT_EQ(next.claim(), InstanceChannel::Claim::Listening);
 }
 
+// The address of the Unix socket at path.
+sockaddr_un unixAddress(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::copy(name.begin(), name.end(), address.sun_path);
+    return address;
+}
+
 // A socket bound at path with nobody accepting on it; it listens as whoever the process acts as
 // when it is made, and is closed when the result goes.
 struct Listener {
     explicit Listener(const QString& path, bool stale = false)
     {
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::copy(name.begin(), name.end(), address.sun_path);
-        bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const sockaddr_un address = unixAddress(path);
+        bound =
+            fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         if (stale) {
             bound = bound && ::listen(fd, 1) == 0;
             ::close(fd);
@@ -504,12 +510,8 @@ TEST_F(InstanceChannelTest, InstanceTooBusyToAnswerInTimeTakesNothingOfThatLaunc
     });
     ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(result.get(), 0);
-    bool marked = false;
     for (int turn = 0; turn < 3; ++turn) {
-        marked = false;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
-        EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+        runQueuedEvents();
     }
     EXPECT_TRUE(received.isEmpty()) << "a launch that gave up had its documents played";
     EXPECT_EQ(handOver(second, {"/tmp/later.mimxd"}), 1);
@@ -602,6 +604,7 @@ TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
     lowered.rlim_cur = rlim_t(highest) + 4 * InstanceChannel::maxConnections;
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
     // Idle clients of the test's own until no descriptor is left, for them or the instance.
+    const sockaddr_un address = unixAddress(running.socketPath());
     std::vector<int> idle;
     for (;;) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -610,11 +613,7 @@ TEST_F(InstanceChannelTest, ChannelGoesOnListeningWhenTheDescriptorsRunOut)
             break;
         }
         idle.push_back(fd);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(running.socketPath());
-        std::copy(name.begin(), name.end(), address.sun_path);
-        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         for (int turn = 0; turn < 3; ++turn) {
             QCoreApplication::processEvents();
         }

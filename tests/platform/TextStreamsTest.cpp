@@ -4,6 +4,7 @@
 #include "platform/Files.h"
 #include "support/DeviceLinks.h"
 #include "support/QtPrinters.h"
+#include "support/TestFiles.h"
 #include "support/Unprivileged.h"
 
 #include <QDir>
@@ -69,16 +70,19 @@ protected:
         return lines;
     }
 
+    // Sizes first: printing a megabyte line on failure helps nobody.
+    static void expectLines(const QStringList& lines, const QStringList& expected)
+    {
+        ASSERT_EQ(lines.size(), expected.size());
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(lines[i].size(), expected[i].size()) << "line " << i;
+            EXPECT_TRUE(lines[i] == expected[i]) << "line " << i;
+        }
+    }
+
     QStringList listing() const
     {
         return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
-
-    static mode_t permissionsOf(const QString& path)
-    {
-        struct stat info {};
-        EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-        return info.st_mode & 07777;
     }
 
     QTemporaryDir dir;
@@ -139,16 +143,12 @@ TEST_F(TextStreamsTest, ReadsEveryKindOfLineEnd)
     };
     int index = 0;
     for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
         const QString path = writeBytes(QStringLiteral("lines%1.txt").arg(index++), c.bytes);
         for (const bool intoOneText : {false, true}) {
             SCOPED_TRACE(intoOneText ? "into one text" : "line by line");
-            const QStringList lines = intoOneText ? readLinesIntoOneText(path) : readLines(path);
-            ASSERT_EQ(lines.size(), c.expected.size()) << c.name;
-            for (qsizetype i = 0; i < lines.size(); ++i) {
-                // Sizes first: printing a megabyte line on failure helps nobody.
-                EXPECT_EQ(lines[i].size(), c.expected[i].size()) << c.name << ", line " << i;
-                EXPECT_TRUE(lines[i] == c.expected[i]) << c.name << ", line " << i;
-            }
+            ASSERT_NO_FATAL_FAILURE(expectLines(
+                intoOneText ? readLinesIntoOneText(path) : readLines(path), c.expected));
         }
     }
 }
@@ -251,12 +251,7 @@ TEST_F(TextStreamsTest, ALineLongerThanTheBoundEndsTheRead)
             EXPECT_EQ(error.ErrorNumber(), EFBIG);
             EXPECT_TRUE(error.Message().startsWith(path + u':')) << qPrintable(error.Message());
         }
-        // Sizes first: printing a megabyte line on failure helps nobody.
-        ASSERT_EQ(lines.size(), c.before.size());
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(lines[i].size(), c.before[i].size()) << "line " << i;
-            EXPECT_TRUE(lines[i] == c.before[i]) << "line " << i;
-        }
+        ASSERT_NO_FATAL_FAILURE(expectLines(lines, c.before));
     }
 }
 

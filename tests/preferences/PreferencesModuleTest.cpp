@@ -305,16 +305,9 @@ TEST_F(PreferencesModuleTest, FolderThatCannotBeWrittenKeepsThePreviousFile)
         ASSERT_TRUE(mount ? mount->makeReadOnly()
                           : ::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
         testDesktop().calls.clear();
-        {
-            std::optional<Unprivileged> user;
-            if (c.needsUnprivileged) {
-                user.emplace();
-            }
-            if (user && !user->active()) {
-                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
-                continue;
-            }
-            PreferencesModule::savePreferences();
+        if (!runUnprivilegedIf(c.needsUnprivileged, PreferencesModule::savePreferences)) {
+            notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
+            continue;
         }
         EXPECT_EQ(testDesktop().messages(),
                   QStringList{QStringLiteral("The preferences file could not be created.")});

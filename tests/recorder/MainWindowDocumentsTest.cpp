@@ -273,16 +273,9 @@ TEST_F(MainWindowDocumentsTest, FileThatCannotBeReadOrWrittenIsReportedAndKeepsT
         ::chmod(QFile::encodeName(caseDir.path()).constData(), 0755);
         const QString path = c.prepare(caseDir.path());
         testDesktop().calls.clear();
-        {
-            std::optional<Unprivileged> user;
-            if (c.needsUnprivileged) {
-                user.emplace();
-            }
-            if (user && !user->active()) {
-                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
-                continue;
-            }
-            c.saving ? save(path) : load(path);
+        if (!runUnprivilegedIf(c.needsUnprivileged, [&] { c.saving ? save(path) : load(path); })) {
+            notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
+            continue;
         }
         expectReported(c.expectedErrno, path);
         EXPECT_EQ(window->sampleCount(), 3);
@@ -457,16 +450,9 @@ TEST_F(MainWindowDocumentsTest, SaveThatTheFileSystemRefusesLeavesThePreviousDoc
         writeFile(path, twoSamples);
         ASSERT_TRUE(c.refuse(folder, mount ? &*mount : nullptr));
         testDesktop().calls.clear();
-        {
-            std::optional<Unprivileged> user;
-            if (c.needsUnprivileged) {
-                user.emplace();
-            }
-            if (user && !user->active()) {
-                notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
-                continue;
-            }
-            save(path);
+        if (!runUnprivilegedIf(c.needsUnprivileged, [&] { save(path); })) {
+            notRun.append({QLatin1String(c.name), Unprivileged::inactiveReason()});
+            continue;
         }
         expectReported(c.expectedErrno, path);
         EXPECT_EQ(readFile(path), twoSamples);

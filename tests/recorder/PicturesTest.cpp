@@ -90,6 +90,12 @@ QImage shown(const Picture& picture, const QColor& background)
     return image;
 }
 
+// What the button draws, in the format that shown() gives.
+QImage drawn(Canvas& button)
+{
+    return button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 } // namespace
 
 // Play shows its picture until it is given Stop, then shows Stop as Record does.
@@ -109,11 +115,11 @@ TEST_F(PicturesTest, StopPictureIsSharedByBothButtons)
     ASSERT_NE(playing, stopping);
 
     play.setBackdrop(PlayPicture());
-    EXPECT_EQ(play.grab().toImage().convertToFormat(QImage::Format_RGB32), playing);
+    EXPECT_EQ(drawn(play), playing);
     play.setBackdrop(StopPicture());
     record.setBackdrop(StopPicture());
-    EXPECT_EQ(play.grab().toImage().convertToFormat(QImage::Format_RGB32), stopping);
-    EXPECT_EQ(record.grab().toImage().convertToFormat(QImage::Format_RGB32), stopping);
+    EXPECT_EQ(drawn(play), stopping);
+    EXPECT_EQ(drawn(record), stopping);
 }
 
 TEST_F(PicturesTest, NoResourcesFolderGivesNone)

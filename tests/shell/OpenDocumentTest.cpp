@@ -150,11 +150,7 @@ TEST_F(OpenDocumentTest, DocumentThatComesWhileTheOpenEventShowsAMessageWaitsFor
             if (!road.namedAtLaunch) {
                 EXPECT_TRUE(handedOverByALaterLaunch(QFile::encodeName(document)));
             }
-            // Work queued before this marker has been delivered once the marker is.
-            bool marked = false;
-            QMetaObject::invokeMethod(
-                App::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
-            EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+            runQueuedEvents();
             log << (MainWindow::existing() ? QStringLiteral("window during message")
                                            : QStringLiteral("no window during message"));
         };
@@ -191,11 +187,7 @@ TEST_F(OpenDocumentTest, DocumentsThatComeWhileAReportIsUpWaitForItAndNoReportNe
                 EXPECT_TRUE(handedOverByALaterLaunch(QFile::encodeName(fifo)));
             }
         }
-        // What was queued before this marker has been delivered once the marker is.
-        bool marked = false;
-        QMetaObject::invokeMethod(
-            App::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
-        EXPECT_TRUE(waitUntil([&marked] { return marked; }));
+        runQueuedEvents();
         --depth;
     };
     EXPECT_TRUE(handedOverByALaterLaunch(QFile::encodeName(fifos.first())));

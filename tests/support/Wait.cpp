@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 bool waitUntil(const std::function<bool()>& condition, int boundMs)
 {
@@ -25,4 +27,12 @@ int runUntilExit(const std::function<void()>& action, int boundMs)
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     watchdog.start(boundMs);
     return QCoreApplication::exec();
+}
+
+void runQueuedEvents()
+{
+    bool marked = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&marked] { marked = true; }, Qt::QueuedConnection);
+    EXPECT_TRUE(waitUntil([&marked] { return marked; }));
 }

@@ -13,6 +13,10 @@ bool waitUntil(const std::function<bool()>& condition, int boundMs = 5000);
 // told to exit, and returns the exit code; a loop that hangs ends after the bound with 99.
 int runUntilExit(const std::function<void()>& action, int boundMs = 10000);
 
+// Runs the event loop until what was queued before has been delivered, as a message box's event
+// loop would.
+void runQueuedEvents();
+
 // Runs the blocking call on a thread of its own while this one serves the event loop, as the
 // call may need, and returns what it returned; one that has not ended after boundMs fails the
 // test and gives a value-initialized result once it ends.

@@ -15,24 +15,19 @@ constexpr quint8 altMask = 0x08;
 constexpr quint8 numLockMask = 0x10;
 constexpr quint8 altGrMask = 0x80;
 
-LockingKeys::Group group(quint8 levelModifiers, std::vector<std::pair<quint8, int>> levels,
-                         quint64 lockingLevels)
-{
-    return {levelModifiers, std::move(levels), lockingLevels};
-}
-
 // Caps Lock, which locks at its one level; Control and Shift, which switch the group when the
 // other is held; a key that locks in the second and third groups only; and one that locks only
 // with Shift and Alt Gr held together.
 LockingKeys keyboard()
 {
-    const LockingKeys::Group capsLock = group(0, {}, 0b1);
-    const LockingKeys::Group control = group(shiftMask, {{shiftMask, 1}}, 0b10);
-    const LockingKeys::Group shift = group(controlMask, {{controlMask, 1}}, 0b10);
-    const LockingKeys::Group none = group(0, {}, 0);
-    const LockingKeys::Group fourLevels =
-        group(shiftMask | altGrMask, {{shiftMask, 1}, {altGrMask, 2}, {shiftMask | altGrMask, 3}},
-              0b1000);
+    const LockingKeys::Group capsLock{0, {}, 0b1};
+    const LockingKeys::Group control{shiftMask, {{shiftMask, 1}}, 0b10};
+    const LockingKeys::Group shift{controlMask, {{controlMask, 1}}, 0b10};
+    const LockingKeys::Group none{0, {}, 0};
+    const LockingKeys::Group fourLevels{
+        shiftMask | altGrMask,
+        {{shiftMask, 1}, {altGrMask, 2}, {shiftMask | altGrMask, 3}},
+        0b1000};
     std::array<quint8, 256> modifiers{};
     modifiers[50] = shiftMask;
     modifiers[37] = controlMask;
