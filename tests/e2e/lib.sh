@@ -18,7 +18,6 @@ APP_PID=
 APP_LOG=
 APP_STATUS=
 XVFB_PID=
-WM_PID=
 # A command the program is started through, such as setpriv to run it as another user.
 E2E_APP_PREFIX=()
 # The program that e2e_start_app starts instead of $BUNDLE/bin/mimorix: a path, or a name to
@@ -161,12 +160,10 @@ e2e_start_xvfb() {
 }
 
 # Starts a window manager on the current display, the command given (openbox --config-file ...),
-# and waits until it has taken the screen: it names its check window on the root window. Leaves
-# its pid in WM_PID.
+# and waits until it has taken the screen: it names its check window on the root window.
 e2e_start_window_manager() {
     "$@" </dev/null >"$E2E_TMP/window-manager.log" 2>&1 &
-    WM_PID=$!
-    E2E_PIDS+=("$WM_PID")
+    E2E_PIDS+=("$!")
     e2e_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
         cat "$E2E_TMP/window-manager.log" >&2
         e2e_fail "the window manager '$*' did not take display $DISPLAY"
