@@ -379,6 +379,13 @@ e2e_stop_app() {
     APP_PID=
 }
 
+# Quits the program with SIGTERM and expects exit code 0 and a clean log.
+e2e_quit_app() {
+    e2e_stop_app TERM
+    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+    e2e_assert_clean_log
+}
+
 # Fails if the current app log shows a crash, an abort or an unhandled error.
 e2e_assert_clean_log() {
     local pattern='segmentation fault|segfault|aborted|core dumped|terminate called|qfatal|'

@@ -66,10 +66,3 @@ play_once() {
     seen=$(witnessed_after "$before")
     [[ $seen == "$expected" ]] || e2e_fail "the witness saw"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
 }
-
-# Quits the program with SIGTERM and expects exit code 0 and a clean log.
-stop_program() {
-    e2e_stop_app TERM
-    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-    e2e_assert_clean_log
-}

@@ -186,8 +186,6 @@ e2e_until eval '[[ $(e2e_window_position "$strip") != "$left,$top" ]]' ||
     e2e_fail "the strip did not move"
 e2e_assert_size "$strip" 146 "$strip_height"
 
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+e2e_quit_app
 grep -qx 'TIMES = 7' "$prefs" || e2e_fail "what was typed in the sheet was lost:"$'\n'"$(cat "$prefs")"
-e2e_assert_clean_log
 echo "PASS"
