@@ -100,6 +100,15 @@ tip_shows() {
     return 1
 }
 
+# Shows the Preferences sheet with the strip's button and waits until openbox has framed it and
+# it holds the keyboard; leaves its id in sheet.
+open_sheet() {
+    e2e_click_button "$strip" 4
+    sheet=$(e2e_wait_window_of_size 440x370) || exit 1
+    wait_managed "$sheet"
+    e2e_wait_focus "$sheet"
+}
+
 e2e_start_xvfb
 e2e_start_window_manager openbox --sm-disable --config-file "$E2E_TMP/openbox.xml"
 e2e_start_app
@@ -141,10 +150,7 @@ xdotool mousemove 650 260
 e2e_until eval '! tip_shows' || e2e_fail "the help tag stays after the pointer left"
 
 # The sheet's close box hides it, as OK does; what was typed stays.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 e2e_click_in "$sheet" 110 190
 xdotool key ctrl+a type 7
 click_title_box "$sheet" 10
@@ -152,20 +158,14 @@ e2e_until eval '! viewable "$sheet"' || e2e_fail "the close box did not hide the
 viewable "$strip" || e2e_fail "the close box of the sheet hid the strip"
 
 # Its minimise box, which openbox applies to the strip too, hides the sheet and leaves the strip.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 click_title_box "$sheet" 26
 e2e_until eval '! viewable "$sheet" && viewable "$strip"' ||
     e2e_fail "after the sheet's minimise box: sheet viewable $(viewable "$sheet" && echo yes || echo no)," \
         "strip viewable $(viewable "$strip" && echo yes || echo no)"
 xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && e2e_fail "the strip stays minimised"
 # The next showing is a whole sheet, not a minimised one, and OK dismisses it.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 e2e_click_in "$sheet" 405 350
 e2e_until eval '! viewable "$sheet"' || e2e_fail "OK did not hide the sheet"
 
