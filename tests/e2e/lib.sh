@@ -435,13 +435,24 @@ e2e_wait_pointer_at() {
         e2e_fail "the pointer is at $(e2e_pointer_at), not $place"
 }
 
-# Clicks button INDEX (0 Load, 1 Save, 2 Record, 3 Play, 4 Preferences, left to right) of the
-# strip at the bottom of main window WID.
-e2e_click_button() {
-    local geometry
+# Prints the centre of button INDEX (0 Load, 1 Save, 2 Record, 3 Play, 4 Preferences, left to
+# right) of the strip at the bottom of main window WID, on the screen, as "X Y". The buttons stand
+# in the bottom 32 pixels, under a menu bar if there is one.
+e2e_button_centre() {
+    local geometry height left top
     geometry=$(xdotool getwindowgeometry "$1") || e2e_fail "no geometry for window $1"
     [[ $geometry =~ Geometry:\ [0-9]+x([0-9]+) ]] || e2e_fail "no size for window $1"
-    e2e_click_in "$1" $((1 + 29 * $2 + 14)) $((BASH_REMATCH[1] - 16))
+    height=${BASH_REMATCH[1]}
+    IFS=, read -r left top <<<"$(e2e_window_position "$1")"
+    echo "$((left + 1 + 29 * $2 + 14)) $((top + height - 16))"
+}
+
+# Clicks button INDEX of the strip of main window WID (e2e_button_centre).
+e2e_click_button() {
+    local x y centre
+    centre=$(e2e_button_centre "$1" "$2") || exit 1
+    read -r x y <<<"$centre"
+    xdotool mousemove "$x" "$y" click 1
 }
 
 # Clicks at x,y relative to the top-left of window WID.

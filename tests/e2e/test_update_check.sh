@@ -82,8 +82,7 @@ signal.pause()'
 use_site "$SERVER_PORT"
 e2e_start_app
 strip=$(wait_window_of_type UTILITY) || exit 1
-IFS=x read -r _ height <<<"$(xdotool getwindowgeometry "$strip" | sed -n 's/^ *Geometry: //p')"
-e2e_click_in "$strip" 131 $((height - 16))
+e2e_click_button "$strip" 4
 e2e_wait_window_of_size 440x370 >/dev/null || exit 1
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with the request waiting is $APP_STATUS"

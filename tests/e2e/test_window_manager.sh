@@ -142,8 +142,9 @@ e2e_until eval '[[ $(xdotool getactivewindow) == "$other" ]]' || e2e_fail "a cli
 stands_above "$strip" "$other" || e2e_fail "a window raised by a click covers the strip"
 
 # The help tag of the Record button shows on hover while the other application stays active.
-IFS=, read -r left top <<<"$(e2e_window_position "$strip")"
-xdotool mousemove $((left + 1 + 29 * 2 + 14)) $((top + strip_height - 16))
+record_button=$(e2e_button_centre "$strip" 2) || exit 1
+read -r x y <<<"$record_button"
+xdotool mousemove "$x" "$y"
 e2e_until tip_shows || e2e_fail "no help tag over the strip while another application is active"
 [[ $(xdotool getactivewindow) == "$other" ]] || e2e_fail "hovering the strip activated it"
 xdotool mousemove 650 260
