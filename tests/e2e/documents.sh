@@ -21,7 +21,7 @@ write_short_and_long() {
 # Launches the program once more from FOLDER with the DOCUMENTS and expects it to hand them over
 # and end with exit code 0 on its own. What it says goes to $E2E_TMP/later.log.
 hand_over() {
-    local folder=$1 what pid status=0
+    local folder=$1 what pid
     shift
     what=$1
     if (($# > 1)); then
@@ -30,9 +30,7 @@ hand_over() {
     (cd "$folder" && exec "$BUNDLE/bin/mimorix" "$@") </dev/null >>"$E2E_TMP/later.log" 2>&1 &
     pid=$!
     E2E_PIDS+=("$pid")
-    e2e_wait_ended "$pid" "the later launch with $what did not end"
-    wait "$pid" || status=$?
-    e2e_forget_pid "$pid"
-    [[ $status -eq 0 ]] ||
-        e2e_fail "the later launch with $what ended with $status, not 0:"$'\n'"$(cat "$E2E_TMP/later.log")"
+    e2e_wait_exit "$pid" "the later launch with $what did not end"
+    [[ $ENDED_STATUS -eq 0 ]] ||
+        e2e_fail "the later launch with $what ended with $ENDED_STATUS, not 0:"$'\n'"$(cat "$E2E_TMP/later.log")"
 }

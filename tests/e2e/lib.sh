@@ -18,7 +18,6 @@ APP_PID=
 APP_LOG=
 APP_STATUS=
 XVFB_PID=
-WM_PID=
 # A command the program is started through, such as setpriv to run it as another user.
 E2E_APP_PREFIX=()
 # The program that e2e_start_app starts instead of $BUNDLE/bin/mimorix: a path, or a name to
@@ -161,12 +160,10 @@ e2e_start_xvfb() {
 }
 
 # Starts a window manager on the current display, the command given (openbox --config-file ...),
-# and waits until it has taken the screen: it names its check window on the root window. Leaves
-# its pid in WM_PID.
+# and waits until it has taken the screen: it names its check window on the root window.
 e2e_start_window_manager() {
     "$@" </dev/null >"$E2E_TMP/window-manager.log" 2>&1 &
-    WM_PID=$!
-    E2E_PIDS+=("$WM_PID")
+    E2E_PIDS+=("$!")
     e2e_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
         cat "$E2E_TMP/window-manager.log" >&2
         e2e_fail "the window manager '$*' did not take display $DISPLAY"
@@ -382,6 +379,13 @@ e2e_stop_app() {
     APP_PID=
 }
 
+# Quits the program with SIGTERM and expects exit code 0 and a clean log.
+e2e_quit_app() {
+    e2e_stop_app TERM
+    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+    e2e_assert_clean_log
+}
+
 # Fails if the current app log shows a crash, an abort or an unhandled error.
 e2e_assert_clean_log() {
     local pattern='segmentation fault|segfault|aborted|core dumped|terminate called|qfatal|'
@@ -431,13 +435,24 @@ e2e_wait_pointer_at() {
         e2e_fail "the pointer is at $(e2e_pointer_at), not $place"
 }
 
-# Clicks button INDEX (0 Load, 1 Save, 2 Record, 3 Play, 4 Preferences, left to right) of the
-# strip at the bottom of main window WID.
-e2e_click_button() {
-    local geometry
+# Prints the centre of button INDEX (0 Load, 1 Save, 2 Record, 3 Play, 4 Preferences, left to
+# right) of the strip at the bottom of main window WID, on the screen, as "X Y". The buttons stand
+# in the bottom 32 pixels, under a menu bar if there is one.
+e2e_button_centre() {
+    local geometry height left top
     geometry=$(xdotool getwindowgeometry "$1") || e2e_fail "no geometry for window $1"
     [[ $geometry =~ Geometry:\ [0-9]+x([0-9]+) ]] || e2e_fail "no size for window $1"
-    e2e_click_in "$1" $((1 + 29 * $2 + 14)) $((BASH_REMATCH[1] - 16))
+    height=${BASH_REMATCH[1]}
+    IFS=, read -r left top <<<"$(e2e_window_position "$1")"
+    echo "$((left + 1 + 29 * $2 + 14)) $((top + height - 16))"
+}
+
+# Clicks button INDEX of the strip of main window WID (e2e_button_centre).
+e2e_click_button() {
+    local x y centre
+    centre=$(e2e_button_centre "$1" "$2") || exit 1
+    read -r x y <<<"$centre"
+    xdotool mousemove "$x" "$y" click 1
 }
 
 # Clicks at x,y relative to the top-left of window WID.

@@ -14,17 +14,15 @@ write_preferences() {
 # write_preferences TIMES, and sets STRIP, IDLE (what the strip shows idle) and the buttons'
 # centres.
 start_program() {
-    local left top height
+    local centre
     write_preferences "$1"
     shift
     e2e_start_app "$@"
     STRIP=$(e2e_wait_window Mimorix) || exit 1
-    IFS=, read -r left top <<<"$(e2e_window_position "$STRIP")"
-    height=$(xdotool getwindowgeometry "$STRIP" | sed -n 's/^ *Geometry: [0-9]*x\([0-9]*\)$/\1/p')
-    # The buttons stand in the bottom 32 pixels, under a menu bar if there is one.
-    BUTTON_Y=$((top + height - 16))
-    RECORD_X=$((left + 73))
-    PLAY_X=$((left + 102))
+    centre=$(e2e_button_centre "$STRIP" 2) || exit 1
+    read -r RECORD_X BUTTON_Y <<<"$centre"
+    centre=$(e2e_button_centre "$STRIP" 3) || exit 1
+    read -r PLAY_X _ <<<"$centre"
     IDLE=$(witness_settled_image "$STRIP") || exit 1
 }
 
@@ -65,11 +63,4 @@ play_once() {
     witness_sync >/dev/null || exit 1
     seen=$(witnessed_after "$before")
     [[ $seen == "$expected" ]] || e2e_fail "the witness saw"$'\n'"$seen"$'\n'"instead of"$'\n'"$expected"
-}
-
-# Quits the program with SIGTERM and expects exit code 0 and a clean log.
-stop_program() {
-    e2e_stop_app TERM
-    [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-    e2e_assert_clean_log
 }

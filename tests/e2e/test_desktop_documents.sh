@@ -79,9 +79,7 @@ cp "$E2E_TMP/docs/short.mimxd" "$E2E_TMP/short.mimxd"
 e2e_start_app short.mimxd
 win=$(e2e_wait_window Mimorix) || exit 1
 e2e_wait_pointer_at 319,200
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 
 # Handed over by later launches: played from the idle strip, then stopped by the next one.
 xdotool mousemove 5 5
@@ -100,9 +98,7 @@ geometry=$(xdotool getwindowgeometry "$win")
 e2e_click_in "$win" 100 $((BASH_REMATCH[1] - 16))
 e2e_wait_pointer_at 319,200
 grep -q . "$E2E_TMP/later.log" && e2e_fail "the later launches said:"$'\n'"$(cat "$E2E_TMP/later.log")"
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 
 # A killed instance leaves its socket; the next launch runs and takes documents of later ones.
 e2e_start_app
@@ -115,9 +111,7 @@ win=$(e2e_wait_window Mimorix) || exit 1
 e2e_wait_pointer_at 319,200
 launch_again "$E2E_TMP/docs" long.mimxd "$win"
 wait_pointer_on_long_path
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 
 # A running instance that does not answer (stopped here) keeps no document from being played:
 # the later launch gives up on it after a while and opens the document itself.

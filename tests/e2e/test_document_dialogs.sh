@@ -70,7 +70,5 @@ answer_dialog "$win" 1 "$E2E_TMP/no-extension"
 expect_document "$E2E_TMP/no-extension.mimxd" "$other"
 [[ ! -e $E2E_TMP/no-extension ]] || e2e_fail "saved without the document's extension"
 
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 echo "PASS"

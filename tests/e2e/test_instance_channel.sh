@@ -38,9 +38,7 @@ done
 xdotool mousemove 5 5
 DISPLAY=$DISPLAY.0 hand_over / "$E2E_TMP/short.mimxd"
 e2e_wait_pointer_at 319,200
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 
 # A burst of FIFOs while the report of the first one is up: each waits until the report before
 # it is dismissed, so one report is up at a time and memory stays put.
@@ -77,9 +75,7 @@ e2e_wait_window Mimorix >/dev/null || exit 1
 hand_over / "$E2E_TMP/$strange"
 box=$(e2e_wait_report "the name that is not UTF-8") || exit 1
 e2e_dismiss_box "$box"
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 
 # Idle connections, far more than the instance has descriptors for: it reads a few at a time
 # and keeps room for the rest of its work. New descriptors take the lowest free numbers, so
@@ -110,7 +106,5 @@ hand_over / "$E2E_TMP/short.mimxd"
 e2e_wait_pointer_at 319,200
 [[ -S $XDG_RUNTIME_DIR/Mimorix/socket-$DISPLAY ]] || e2e_fail "the instance gave its socket up"
 kill "$idle"
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
-e2e_assert_clean_log
+e2e_quit_app
 echo "PASS"

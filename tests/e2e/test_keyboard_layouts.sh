@@ -66,5 +66,5 @@ record_and_play() {
 
 record_and_play de "${german[@]}"
 record_and_play fr "${french[@]}"
-stop_program
+e2e_quit_app
 echo "PASS"

@@ -50,7 +50,7 @@ for case in "${cases[@]}"; do
     expected=${events//;/$'\n'}
     witness_until_events "$before" . "$(wc -l <<<"$expected")"
     [[ $(probe_once locks) == "$locked" ]] || e2e_fail "playback left $(probe_once locks), not $locked"
-    stop_program
+    e2e_quit_app
     [[ $(probe_once locks) == "$locked" ]] || e2e_fail "the program left $(probe_once locks), not $locked"
     witness_sync >/dev/null || exit 1
     seen=$(witnessed_after "$before")

@@ -8,9 +8,7 @@ printf 'MAINWINDOWLEFT = 300\nMAINWINDOWTOP = 40\n' >"$prefs"
 e2e_start_xvfb
 e2e_start_app
 strip=$(e2e_wait_window Mimorix) || exit 1
-# The Preferences button, in the middle of the strip's height, at the bottom of the window.
-IFS=x read -r _ height <<<"$(xdotool getwindowgeometry "$strip" | sed -n 's/^ *Geometry: //p')"
-e2e_click_in "$strip" 131 $((height - 16))
+e2e_click_button "$strip" 4
 sheet=$(e2e_wait_window_of_size 440x370) || exit 1
 
 # Replace the number of passes and untick the play beep.

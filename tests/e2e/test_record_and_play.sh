@@ -67,7 +67,7 @@ KeyPress x state 0xc
 KeyRelease x state 0xc
 KeyRelease Alt_L state 0xc
 KeyRelease Control_L state 0x4'
-stop_program
+e2e_quit_app
 
 # Ten clicks, three passes. Each state is held for a few samples, so that the first pass still
 # has most of its clicks to go when Escape comes.
@@ -103,7 +103,7 @@ releases=$(witnessed_after "$before" | grep -c '^ButtonRelease 1 ') || true
 if witnessed_after "$before" | grep -v '^Button' | grep -qv ' Escape '; then
     e2e_fail "other events than the clicks and Escape:"$'\n'"$(witnessed_after "$before")"
 fi
-stop_program
+e2e_quit_app
 
 # The witness's server, named with -display, while DISPLAY names another server or none.
 shown=$DISPLAY
@@ -120,7 +120,7 @@ for prefix in "env DISPLAY=$other" "env -u DISPLAY"; do
     stop_recording
     play_once 'ButtonPress 1 at 400,300 state 0x0
 ButtonRelease 1 at 400,300 state 0x100'
-    stop_program
+    e2e_quit_app
 done
 E2E_APP_PREFIX=()
 echo "PASS"

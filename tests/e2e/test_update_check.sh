@@ -28,12 +28,12 @@ start_server() {
     e2e_fail "server '$*' named no port"
 }
 
-# Points a copy of the bundle at the web site on PORT of this machine, or at HOST when given.
+# Points a copy of the bundle at the web site at HOST (127.0.0.1:PORT, or a name).
 use_site() {
     rm -rf "$E2E_TMP/bundle"
     cp -r "$original" "$E2E_TMP/bundle"
     BUNDLE=$E2E_TMP/bundle
-    sed -i "s/^WebSiteHost=.*/WebSiteHost=${2:-127.0.0.1:$1}/" "$BUNDLE/Resources/Info.ini"
+    sed -i "s/^WebSiteHost=.*/WebSiteHost=$1/" "$BUNDLE/Resources/Info.ini"
 }
 
 # Prints the id of the program's visible window whose first window type is TYPE (UTILITY for
@@ -57,7 +57,7 @@ e2e_start_xvfb
 
 # A site that names an older version: the notice, a dialog, comes up over the strip.
 start_server python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$site"
-use_site "$SERVER_PORT"
+use_site "127.0.0.1:$SERVER_PORT"
 printf 'MAINWINDOWLEFT = 20\nMAINWINDOWTOP = 20\nCHECKFORUPDATE = True\n' >"$prefs"
 e2e_start_app
 strip=$(wait_window_of_type UTILITY) || exit 1
@@ -79,11 +79,10 @@ import signal, socket
 server = socket.create_server(("127.0.0.1", 0))
 print("port", server.getsockname()[1], flush=True)
 signal.pause()'
-use_site "$SERVER_PORT"
+use_site "127.0.0.1:$SERVER_PORT"
 e2e_start_app
 strip=$(wait_window_of_type UTILITY) || exit 1
-IFS=x read -r _ height <<<"$(xdotool getwindowgeometry "$strip" | sed -n 's/^ *Geometry: //p')"
-e2e_click_in "$strip" 131 $((height - 16))
+e2e_click_button "$strip" 4
 e2e_wait_window_of_size 440x370 >/dev/null || exit 1
 e2e_stop_app TERM
 [[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM with the request waiting is $APP_STATUS"
@@ -114,7 +113,7 @@ while True:
     print("query", flush=True)'
 resolver=$(sed -n 's/^port 53 at //p' "$SERVER_LOG")
 printf 'nameserver %s\noptions timeout:30 attempts:5\n' "$resolver" >"$E2E_TMP/resolv.conf"
-use_site 0 site.invalid
+use_site site.invalid
 E2E_APP_PREFIX=(unshare --mount -- sh -c 'mount --bind "$0" /etc/resolv.conf && exec "$@"'
     "$E2E_TMP/resolv.conf")
 e2e_start_app

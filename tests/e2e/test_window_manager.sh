@@ -100,6 +100,15 @@ tip_shows() {
     return 1
 }
 
+# Shows the Preferences sheet with the strip's button and waits until openbox has framed it and
+# it holds the keyboard; leaves its id in sheet.
+open_sheet() {
+    e2e_click_button "$strip" 4
+    sheet=$(e2e_wait_window_of_size 440x370) || exit 1
+    wait_managed "$sheet"
+    e2e_wait_focus "$sheet"
+}
+
 e2e_start_xvfb
 e2e_start_window_manager openbox --sm-disable --config-file "$E2E_TMP/openbox.xml"
 e2e_start_app
@@ -133,18 +142,16 @@ e2e_until eval '[[ $(xdotool getactivewindow) == "$other" ]]' || e2e_fail "a cli
 stands_above "$strip" "$other" || e2e_fail "a window raised by a click covers the strip"
 
 # The help tag of the Record button shows on hover while the other application stays active.
-IFS=, read -r left top <<<"$(e2e_window_position "$strip")"
-xdotool mousemove $((left + 1 + 29 * 2 + 14)) $((top + strip_height - 16))
+record_button=$(e2e_button_centre "$strip" 2) || exit 1
+read -r x y <<<"$record_button"
+xdotool mousemove "$x" "$y"
 e2e_until tip_shows || e2e_fail "no help tag over the strip while another application is active"
 [[ $(xdotool getactivewindow) == "$other" ]] || e2e_fail "hovering the strip activated it"
 xdotool mousemove 650 260
 e2e_until eval '! tip_shows' || e2e_fail "the help tag stays after the pointer left"
 
 # The sheet's close box hides it, as OK does; what was typed stays.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 e2e_click_in "$sheet" 110 190
 xdotool key ctrl+a type 7
 click_title_box "$sheet" 10
@@ -152,20 +159,14 @@ e2e_until eval '! viewable "$sheet"' || e2e_fail "the close box did not hide the
 viewable "$strip" || e2e_fail "the close box of the sheet hid the strip"
 
 # Its minimise box, which openbox applies to the strip too, hides the sheet and leaves the strip.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 click_title_box "$sheet" 26
 e2e_until eval '! viewable "$sheet" && viewable "$strip"' ||
     e2e_fail "after the sheet's minimise box: sheet viewable $(viewable "$sheet" && echo yes || echo no)," \
         "strip viewable $(viewable "$strip" && echo yes || echo no)"
 xprop -id "$strip" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN && e2e_fail "the strip stays minimised"
 # The next showing is a whole sheet, not a minimised one, and OK dismisses it.
-e2e_click_button "$strip" 4
-sheet=$(e2e_wait_window_of_size 440x370) || exit 1
-wait_managed "$sheet"
-e2e_wait_focus "$sheet"
+open_sheet
 e2e_click_in "$sheet" 405 350
 e2e_until eval '! viewable "$sheet"' || e2e_fail "OK did not hide the sheet"
 
@@ -186,8 +187,6 @@ e2e_until eval '[[ $(e2e_window_position "$strip") != "$left,$top" ]]' ||
     e2e_fail "the strip did not move"
 e2e_assert_size "$strip" 146 "$strip_height"
 
-e2e_stop_app TERM
-[[ $APP_STATUS -eq 0 ]] || e2e_fail "exit code after SIGTERM is $APP_STATUS, not 0"
+e2e_quit_app
 grep -qx 'TIMES = 7' "$prefs" || e2e_fail "what was typed in the sheet was lost:"$'\n'"$(cat "$prefs")"
-e2e_assert_clean_log
 echo "PASS"
